@@ -1,0 +1,85 @@
+#include "app/Options.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace app {
+
+const char* Usage() {
+  return "usage: wingover [options]\n"
+         "  --headless            run without a window or sound (null renderer and audio)\n"
+         "  --seed N              seed of the random numbers (default 1)\n"
+         "  --seconds S           stop after S seconds of real time\n"
+         "  --frames N            stop after N frames\n"
+         "  --input-script FILE   play timed input from FILE instead of the devices\n"
+         "  --trace FILE          write one JSON line per frame to FILE\n"
+         "  --prefs PATH          preference store to use (default under the user's data folder)\n"
+         "  --screenshot FILE     save the last frame as a PNG\n"
+         "  --scene NAME          scene to start in\n"
+         "  --safe-area L,B,R,T   simulate a screen notch, insets in pixels\n"
+         "  --help                show this text\n";
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+      return argv[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--seed") {
+      std::string v = value();
+      try {
+        size_t used = 0;
+        o.seed = std::stoull(v, &used);
+        if (used != v.size() || v[0] == '-') throw std::invalid_argument(v);
+      } catch (...) {
+        throw std::invalid_argument("--seed needs a whole number >= 0, got '" + v + "'");
+      }
+    } else if (a == "--seconds") {
+      std::string v = value();
+      try {
+        size_t used = 0;
+        double s = std::stod(v, &used);
+        if (used != v.size() || !(s > 0) || !std::isfinite(s)) throw std::invalid_argument(v);
+        o.seconds = s;
+      } catch (...) {
+        throw std::invalid_argument("--seconds needs a number > 0, got '" + v + "'");
+      }
+    } else if (a == "--frames") {
+      std::string v = value();
+      try {
+        size_t used = 0;
+        long long n = std::stoll(v, &used);
+        if (used != v.size() || n <= 0) throw std::invalid_argument(v);
+        o.frames = n;
+      } catch (...) {
+        throw std::invalid_argument("--frames needs a whole number > 0, got '" + v + "'");
+      }
+    } else if (a == "--input-script") {
+      o.inputScript = value();
+    } else if (a == "--trace") {
+      o.trace = value();
+    } else if (a == "--prefs") {
+      o.prefs = value();
+    } else if (a == "--screenshot") {
+      o.screenshot = value();
+    } else if (a == "--scene") {
+      o.scene = value();
+    } else if (a == "--safe-area") {
+      o.safeArea = value();
+    } else {
+      throw std::invalid_argument("unknown option '" + a + "'");
+    }
+  }
+  if (o.seconds && o.frames) throw std::invalid_argument("give --seconds or --frames, not both");
+  return o;
+}
+
+}  // namespace app

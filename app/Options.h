@@ -1,0 +1,28 @@
+// Command-line flags of the wingover executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  uint64_t seed = 1;
+  std::optional<double> seconds;
+  std::optional<long long> frames;
+  std::string inputScript;
+  std::string trace;
+  std::string prefs;
+  std::string screenshot;
+  std::string scene;
+  std::string safeArea;  // "L,B,R,T" in pixels
+};
+
+// Throws std::invalid_argument with a message for the user.
+Options ParseOptions(int argc, char** argv);
+const char* Usage();
+
+}  // namespace app

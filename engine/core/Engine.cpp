@@ -1,0 +1,429 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/Template.h"
+
+namespace engine {
+
+struct StagedScene {
+  std::string name;
+  std::vector<Handle<Entity>> roots;
+};
+
+struct TraceFile {
+  std::ofstream out;
+};
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+  for (const auto& d : config_.assetDirs) assets_.AddDir(d);
+  assets_.RegisterKind("template", [this](const std::string& name) -> std::shared_ptr<const void> {
+    return SceneLoader::LoadTemplate(*this, name);
+  });
+}
+
+Engine::~Engine() {
+  // Hooks of a clean shutdown run while every subsystem still exists.
+  for (size_t i = 0; i < entities_.size(); ++i) {
+    Entity* e = entities_[i].get();
+    if (e && !e->parent()) DestroyNow(e);
+  }
+  entities_.clear();
+  components_.clear();
+  trace_.reset();
+  subsystems_.clear();
+}
+
+Entity* Engine::Own(std::unique_ptr<Entity> e) {
+  e->engineIndex_ = entities_.size();
+  entities_.push_back(std::move(e));
+  return entities_.back().get();
+}
+
+void Engine::RegisterComponent(Component* c) {
+  c->engineIndex_ = components_.size();
+  components_.push_back(c);
+}
+
+namespace {
+void MarkLive(Entity& e, std::vector<Entity*>& order) {
+  order.push_back(&e);
+  for (Transform* c : e.transform().children()) MarkLive(c->entity(), order);
+}
+}  // namespace
+
+void Engine::Adopt(Entity* root) {
+  std::vector<Entity*> order;
+  MarkLive(*root, order);
+  for (Entity* e : order) {
+    if (e->live_) continue;
+    e->live_ = true;
+    for (const auto& c : e->components_) RegisterComponent(c.get());
+  }
+  root->UpdateActiveInHierarchy();
+}
+
+Entity* Engine::CreateEntity(const std::string& name, Entity* parent) {
+  Entity* e = Own(std::make_unique<Entity>(*this, name));
+  if (parent) e->transform().SetParent(&parent->transform(), false);
+  Adopt(e);
+  return e;
+}
+
+Entity* Engine::Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation, Entity* parent) {
+  Entity* e = SceneLoader::BuildTemplate(*this, t);
+  if (parent) e->transform().SetParent(&parent->transform(), false);
+  e->transform().SetPositionAndRotation(position, rotation);
+  Adopt(e);
+  return e;
+}
+
+Entity* Engine::Instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation,
+                            Entity* parent) {
+  return Instantiate(*assets_.Get<Template>(templateName), position, rotation, parent);
+}
+
+void Engine::Destroy(Entity* e) {
+  if (!e || e->destroyPending_ || e->destroying_) return;
+  e->destroyPending_ = true;
+  pendingEntityDestroys_.emplace_back(e);
+}
+
+void Engine::Destroy(Component* c) {
+  if (!c || c->destroying_) return;
+  pendingComponentDestroys_.emplace_back(c);
+}
+
+void Engine::DestroyImmediate(Entity* e) {
+  if (e) DestroyNow(e);
+}
+
+void Engine::DestroyImmediate(Component* c) {
+  if (c) DestroyComponentNow(c);
+}
+
+void Engine::DestroyNow(Entity* root) {
+  if (root->destroying_) return;
+  std::vector<Entity*> order;  // pre-order
+  MarkLive(*root, order);
+  for (Entity* e : order) e->destroying_ = true;
+  // Hooks run children first, each entity's components in order.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Entity* e = *it;
+    for (size_t i = 0; i < e->components_.size(); ++i) {
+      Component* c = e->components_[i].get();
+      if (c->destroying_) continue;
+      routines_.StopAll(*c);
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      c->destroying_ = true;
+      routines_.StopAll(*c);
+      if (c->created_) c->OnDestroy();
+    }
+  }
+  for (Entity* e : order) {
+    e->activeInHierarchy_ = false;
+    e->live_ = false;
+    for (const auto& c : e->components_)
+      if (c->engineIndex_ < components_.size() && components_[c->engineIndex_] == c.get())
+        components_[c->engineIndex_] = nullptr;
+  }
+  root->transform().SetParent(nullptr, false);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Entity* e = *it;
+    size_t idx = e->engineIndex_;
+    if (idx < entities_.size() && entities_[idx].get() == e) entities_[idx].reset();
+  }
+  needsCompact_ = true;
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  if (c->destroying_) return;
+  routines_.StopAll(*c);
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+  c->destroying_ = true;
+  routines_.StopAll(*c);
+  if (c->created_) c->OnDestroy();
+  if (c->engineIndex_ < components_.size() && components_[c->engineIndex_] == c) components_[c->engineIndex_] = nullptr;
+  auto& list = c->entity_->components_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == c) {
+      list.erase(it);
+      break;
+    }
+  needsCompact_ = true;
+}
+
+Entity* Engine::Find(const std::string& name) const {
+  for (const auto& e : entities_)
+    if (e && e->activeInHierarchy_ && e->name == name) return e.get();
+  return nullptr;
+}
+
+Entity* Engine::FindWithTag(const std::string& tag) const {
+  for (const auto& e : entities_)
+    if (e && e->activeInHierarchy_ && e->tag == tag) return e.get();
+  return nullptr;
+}
+
+void Engine::FindAllWithTag(const std::string& tag, std::vector<Entity*>& out) const {
+  for (const auto& e : entities_)
+    if (e && e->activeInHierarchy_ && e->tag == tag) out.push_back(e.get());
+}
+
+void Engine::ForEachActiveComponent(const std::function<void(Component&)>& f) {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->enabledCalled_) f(*c);
+  }
+}
+
+void Engine::LoadScene(const std::string& name) { pendingLoad_ = name; }
+
+std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<SceneLoadOperation>();
+  op->sceneName = name;
+  if (staged_) {
+    for (auto& h : staged_->roots)
+      if (Entity* e = h.Get()) DestroyNow(e);
+    staged_.reset();
+  }
+  asyncLoad_ = op;
+  return op;
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+  StageScene(name);
+  SwapToStaged();
+}
+
+void Engine::StageScene(const std::string& name) {
+  auto staged = std::make_unique<StagedScene>();
+  staged->name = name;
+  for (Entity* e : SceneLoader::BuildScene(*this, name)) staged->roots.emplace_back(e);
+  staged_ = std::move(staged);
+}
+
+void Engine::SwapToStaged() {
+  for (auto& s : subsystems_) s.system->OnSceneUnloading(*this);
+  for (size_t i = 0; i < entities_.size(); ++i) {
+    Entity* e = entities_[i].get();
+    if (e && e->live_ && !e->parent() && !e->persistent) DestroyNow(e);
+  }
+  pendingEntityDestroys_.clear();
+  pendingComponentDestroys_.clear();
+  Compact();
+  sceneName_ = staged_->name;
+  time_.sceneTime = 0;
+  auto staged = std::move(staged_);
+  for (auto& h : staged->roots)
+    if (Entity* e = h.Get()) Adopt(e);
+}
+
+void Engine::Compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  size_t w = 0;
+  for (size_t r = 0; r < entities_.size(); ++r) {
+    if (!entities_[r]) continue;
+    if (w != r) entities_[w] = std::move(entities_[r]);
+    entities_[w]->engineIndex_ = w;
+    ++w;
+  }
+  entities_.resize(w);
+  w = 0;
+  for (size_t r = 0; r < components_.size(); ++r) {
+    Component* c = components_[r];
+    if (!c) continue;
+    components_[w] = c;
+    c->engineIndex_ = w;
+    ++w;
+  }
+  components_.resize(w);
+}
+
+void Engine::SetApplicationFocus(bool focused) {
+  if (focused_ == focused) return;
+  focused_ = focused;
+  ForEachActiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
+}
+
+void Engine::AdvanceClocks(double raw) {
+  if (!(raw >= 0) || !std::isfinite(raw)) raw = 0;
+  ++time_.frameCount;
+  time_.realTime += raw;
+  time_.unscaledDeltaTime = static_cast<float>(std::min<double>(raw, time_.maximumDeltaTime));
+  time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.sceneTime += time_.deltaTime;
+  if (time_.timeScale == 0)
+    time_.smoothDeltaTime = 0;
+  else if (time_.smoothDeltaTime == 0)
+    time_.smoothDeltaTime = time_.deltaTime;
+  else
+    time_.smoothDeltaTime += 0.2f * (time_.deltaTime - time_.smoothDeltaTime);
+}
+
+void Engine::DeliverScriptEvents() {
+  const auto& events = script_.events();
+  while (scriptCursor_ < events.size() && events[scriptCursor_].time <= time_.realTime + 1e-9) {
+    const InputEvent& e = events[scriptCursor_++];
+    if (e.kind == InputEvent::Kind::Focus) {
+      SetApplicationFocus(e.focused);
+      continue;
+    }
+    for (auto& s : subsystems_) s.system->OnScriptEvent(*this, e);
+  }
+}
+
+void Engine::RunStarts() {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && !c->started_ && c->enabledCalled_) {
+      c->started_ = true;
+      c->OnStart();
+    }
+  }
+}
+
+void Engine::RunFixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  const float dt = time_.fixedDeltaTime;
+  const float frameDelta = time_.deltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ >= dt - 1e-7 && steps < 3) {
+    time_.inFixedStep = true;
+    time_.deltaTime = dt;
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && c->enabledCalled_) c->OnFixedUpdate();
+    }
+    for (auto& s : subsystems_) s.system->OnFixedStep(*this, dt);
+    fixedAccumulator_ -= dt;
+    ++steps;
+  }
+  if (steps == 3 && fixedAccumulator_ >= dt) fixedAccumulator_ = std::fmod(fixedAccumulator_, static_cast<double>(dt));
+  if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+  time_.inFixedStep = false;
+  time_.deltaTime = frameDelta;
+}
+
+void Engine::RunUpdates() {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->enabledCalled_) continue;
+    if (!c->started_) {
+      c->started_ = true;
+      c->OnStart();
+      if (components_[i] != c || !c->enabledCalled_) continue;
+    }
+    c->OnUpdate();
+  }
+}
+
+void Engine::RunLateUpdates() {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->enabledCalled_) c->OnLateUpdate();
+  }
+}
+
+void Engine::EndOfFrame() {
+  routines_.ResumeEndOfFrame(time_, time_.frameCount);
+  for (auto& s : subsystems_) s.system->OnEndOfFrame(*this);
+  WriteTraceLine();
+  // OnDestroy may destroy more: walk by index while the lists grow.
+  while (!pendingComponentDestroys_.empty() || !pendingEntityDestroys_.empty()) {
+    for (size_t i = 0; i < pendingComponentDestroys_.size(); ++i)
+      if (Component* c = pendingComponentDestroys_[i].Get()) DestroyComponentNow(c);
+    pendingComponentDestroys_.clear();
+    for (size_t i = 0; i < pendingEntityDestroys_.size(); ++i)
+      if (Entity* e = pendingEntityDestroys_[i].Get()) DestroyNow(e);
+    pendingEntityDestroys_.clear();
+  }
+  Compact();
+  if (!pendingLoad_.empty()) {
+    std::string name = std::move(pendingLoad_);
+    pendingLoad_.clear();
+    asyncLoad_.reset();
+    StageScene(name);
+    SwapToStaged();
+  } else if (asyncLoad_) {
+    if (!staged_) {
+      StageScene(asyncLoad_->sceneName);
+      asyncLoad_->progress = 0.9f;
+    } else if (asyncLoad_->allowSceneActivation) {
+      SwapToStaged();
+      asyncLoad_->progress = 1.0f;
+      asyncLoad_->isDone = true;
+      asyncLoad_.reset();
+    }
+  }
+}
+
+void Engine::Frame(double unscaledDelta) {
+  AdvanceClocks(unscaledDelta < 0 ? config_.fixedFrameDelta : unscaledDelta);
+  for (auto& s : subsystems_) s.system->OnPollInput(*this);
+  DeliverScriptEvents();
+  RunStarts();
+  RunFixedSteps();
+  RunUpdates();
+  routines_.ResumeFrame(time_, time_.frameCount);
+  for (auto& s : subsystems_) s.system->OnAfterUpdate(*this);
+  RunLateUpdates();
+  for (auto& s : subsystems_) s.system->OnRender(*this);
+  EndOfFrame();
+}
+
+void Engine::AddTraceSection(const std::string& key, TraceWriter writer) {
+  for (auto& s : traceSections_)
+    if (s.key == key) {
+      s.writer = std::move(writer);
+      return;
+    }
+  traceSections_.push_back({key, std::move(writer)});
+}
+
+void Engine::EnableTrace(const std::string& path) {
+  auto t = std::make_unique<TraceFile>();
+  t->out.open(path, std::ios::binary | std::ios::trunc);
+  if (!t->out) throw std::runtime_error(path + ": cannot write the trace");
+  trace_ = std::move(t);
+}
+
+void Engine::WriteTraceLine() {
+  if (!trace_) return;
+  nlohmann::json j;
+  j["frame"] = time_.frameCount;
+  j["time"] = time_.time;
+  j["sceneTime"] = time_.sceneTime;
+  j["realTime"] = time_.realTime;
+  j["dt"] = time_.deltaTime;
+  j["timeScale"] = time_.timeScale;
+  j["scene"] = sceneName_;
+  for (auto& s : traceSections_) {
+    nlohmann::json sub = nlohmann::json::object();
+    s.writer(&sub);
+    j[s.key] = std::move(sub);
+  }
+  trace_->out << j.dump() << '\n';
+  trace_->out.flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+// The frame loop and the owner of every entity. One Engine per process (or per
+// test). Frame() runs, in this order:
+//   1. clocks, input (devices or the input script) and focus changes;
+//   2. OnStart for components that have not started;
+//   3. fixed steps at 50 Hz of scaled time (at most 3): OnFixedUpdate, then each
+//      subsystem's OnFixedStep (the physics step and its trigger/contact hooks);
+//   4. OnUpdate in creation order (components made during this walk wait a frame);
+//   5. timed routines waiting for frames, seconds or loads resume;
+//   6. subsystems' OnAfterUpdate (animators advance here);
+//   7. OnLateUpdate;
+//   8. subsystems' OnRender (camera hooks, scene, image effects, interface);
+//   9. routines waiting for the end of the frame, deferred destroys, scene swap.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Entity.h"
+#include "engine/core/InputScript.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Random.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Routines.h"
+#include "engine/core/Subsystem.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Template;
+struct StagedScene;
+
+// A background scene load. With allowSceneActivation false the scene is read
+// and built but nothing of it runs; progress stays at 0.9 until it is allowed.
+struct SceneLoadOperation {
+  std::string sceneName;
+  float progress = 0;
+  bool isDone = false;
+  bool allowSceneActivation = true;
+};
+
+struct EngineConfig {
+  bool headless = true;
+  double fixedFrameDelta = 1.0 / 60.0;  // used when the caller gives no measured delta
+  uint64_t seed = 1;
+  std::vector<std::string> assetDirs;   // searched in order
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  const EngineConfig& config() const { return config_; }
+  Registry& registry() { return registry_; }
+  Assets& assets() { return assets_; }
+  Layers& layers() { return layers_; }
+  Random& random() { return random_; }
+  Routines& routines() { return routines_; }
+  const Time& time() const { return time_; }
+  void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+  int targetFrameRate = -1;  // -1: as fast as vsync allows
+
+  template <class T>
+  T* AddSubsystem(std::unique_ptr<T> s) {
+    T* raw = s.get();
+    subsystems_.push_back({std::type_index(typeid(T)), std::move(s)});
+    return raw;
+  }
+  template <class T>
+  T* GetSubsystem() const {
+    for (const auto& s : subsystems_)
+      if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
+    return nullptr;
+  }
+
+  // A new, active, live entity at the root (or under `parent`).
+  Entity* CreateEntity(const std::string& name, Entity* parent = nullptr);
+  // A copy of the template, named like it, with its creation and enable hooks
+  // already run when it is active. Position and rotation are world values.
+  Entity* Instantiate(const Template& t, const glm::vec3& position = glm::vec3(0),
+                      const glm::quat& rotation = glm::quat(1, 0, 0, 0), Entity* parent = nullptr);
+  Entity* Instantiate(const std::string& templateName, const glm::vec3& position = glm::vec3(0),
+                      const glm::quat& rotation = glm::quat(1, 0, 0, 0), Entity* parent = nullptr);
+  // Makes a built (not yet live) entity tree part of the scene and runs its hooks.
+  void Adopt(Entity* root);
+  // Takes ownership of an entity tree built outside (the loader), not yet live.
+  Entity* Own(std::unique_ptr<Entity> e);
+
+  void Destroy(Entity* e);  // at the end of the frame
+  void Destroy(Component* c);
+  void DestroyImmediate(Entity* e);
+  void DestroyImmediate(Component* c);
+
+  // Active entities only, in creation order.
+  Entity* Find(const std::string& name) const;
+  Entity* FindWithTag(const std::string& tag) const;
+  void FindAllWithTag(const std::string& tag, std::vector<Entity*>& out) const;
+  template <class T>
+  T* FindComponent() const {
+    for (const auto& e : entities_)
+      if (e && e->activeInHierarchy())
+        if (T* t = e->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Entity>>& entities() const { return entities_; }
+  // Calls f for every live, active and enabled component in creation order.
+  void ForEachActiveComponent(const std::function<void(Component&)>& f);
+
+  // Loads replace the current scene at the end of the frame.
+  void LoadScene(const std::string& name);
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
+  // Reads a scene file now and makes it current (start-up, tests).
+  void LoadSceneNow(const std::string& name);
+  const std::string& sceneName() const { return sceneName_; }
+
+  // One frame. unscaledDelta < 0 uses the configured fixed delta.
+  void Frame(double unscaledDelta = -1);
+  void RunFrames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+
+  void SetInputScript(InputScript script) { script_ = std::move(script); }
+  void SetApplicationFocus(bool focused);
+  bool applicationFocused() const { return focused_; }
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Per-frame JSON lines: subsystems and the game add their own object.
+  using TraceWriter = std::function<void(void* jsonObject)>;  // nlohmann::json*
+  void AddTraceSection(const std::string& key, TraceWriter writer);
+  void EnableTrace(const std::string& path);
+  void WriteTraceLine();
+
+  // Called by components.
+  RoutineHandle StartRoutineFor(Component& owner, Routine r) {
+    return routines_.Start(owner, std::move(r), time_, time_.frameCount);
+  }
+  void RegisterComponent(Component* c);
+
+ private:
+  friend class Entity;
+  friend class Component;
+
+  struct SubsystemEntry {
+    std::type_index type;
+    std::unique_ptr<Subsystem> system;
+  };
+
+  void AdvanceClocks(double unscaledDelta);
+  void DeliverScriptEvents();
+  void RunStarts();
+  void RunFixedSteps();
+  void RunUpdates();
+  void RunLateUpdates();
+  void EndOfFrame();
+  void SwapToStaged();
+  void StageScene(const std::string& name);
+  void DestroyNow(Entity* e);
+  void DestroyComponentNow(Component* c);
+  void Compact();
+
+  EngineConfig config_;
+  Registry registry_;
+  Assets assets_;
+  Layers layers_;
+  Random random_;
+  Routines routines_;
+  Time time_;
+  std::vector<SubsystemEntry> subsystems_;
+
+  std::vector<std::unique_ptr<Entity>> entities_;
+  std::vector<Component*> components_;  // creation order; null slots compacted at frame end
+  std::vector<Handle<Entity>> pendingEntityDestroys_;
+  std::vector<Handle<Component>> pendingComponentDestroys_;
+  bool needsCompact_ = false;
+
+  std::string sceneName_;
+  std::string pendingLoad_;
+  std::shared_ptr<SceneLoadOperation> asyncLoad_;
+  std::unique_ptr<StagedScene> staged_;
+
+  InputScript script_;
+  size_t scriptCursor_ = 0;
+  bool focused_ = true;
+  bool quitRequested_ = false;
+  double fixedAccumulator_ = 0;
+
+  struct TraceSection {
+    std::string key;
+    TraceWriter writer;
+  };
+  std::vector<TraceSection> traceSections_;
+  std::unique_ptr<struct TraceFile> trace_;
+};
+
+}  // namespace engine

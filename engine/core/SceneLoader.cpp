@@ -1,0 +1,254 @@
+#include "engine/core/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Template.h"
+
+namespace engine {
+
+Template::Template(std::string name, std::string file, std::unique_ptr<nlohmann::json> root)
+    : name_(std::move(name)), file_(std::move(file)), root_(std::move(root)) {}
+Template::~Template() = default;
+
+namespace SceneLoader {
+
+namespace {
+
+struct Built {
+  Component* component;
+  const Registry::ComponentInfo* info;
+  std::string path;
+};
+
+struct Builder {
+  Engine& engine;
+  LoadContext& ctx;
+  std::vector<Built> built;
+  std::vector<Entity*> roots;  // for clean-up when the file fails
+
+  Entity* BuildEntity(const Json& j, Entity* parent);
+  void BuildComponent(const Json& j, Entity* e);
+  void Finish();
+};
+
+glm::vec3 ReadVec3(const Json& j, LoadContext& ctx) {
+  glm::vec3 v;
+  FieldCodec<glm::vec3>::Read(j, v, ctx);
+  return v;
+}
+
+Entity* Builder::BuildEntity(const Json& j, Entity* parent) {
+  if (!j.is_object()) ctx.Fail("an entity object", &j);
+  static const char* keys[] = {"id",       "name",  "tag",        "layer",    "active",  "persistent",
+                               "position", "rotation", "scale", "components", "children", "template"};
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool known = false;
+    for (const char* k : keys) known |= it.key() == k;
+    if (!known) {
+      ctx.Push(it.key());
+      ctx.Fail("an entity key (id, name, tag, layer, active, persistent, position, rotation, scale, components, "
+               "children, template)");
+    }
+  }
+  Entity* e;
+  if (j.contains("template")) {
+    ctx.Push("template");
+    const Json& t = j["template"];
+    std::string name = json_access::String(t, ctx);
+    std::shared_ptr<const Template> tmpl;
+    try {
+      tmpl = engine.assets().Get<Template>(name);
+    } catch (const LoadError& err) {
+      throw LoadError(ctx.file + ": " + ctx.path() + ": " + err.what());
+    }
+    ctx.Pop();
+    e = SceneLoader::BuildTemplate(engine, *tmpl);
+  } else {
+    e = engine.Own(std::make_unique<Entity>(engine, "Entity"));
+  }
+  if (!parent) roots.push_back(e);
+  if (parent) e->transform().SetParent(&parent->transform(), false);
+
+  auto field = [&](const char* key, auto&& read) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    ctx.Push(key);
+    read(*it);
+    ctx.Pop();
+  };
+  field("id", [&](const Json& v) { ctx.AddId(json_access::String(v, ctx), e); });
+  field("name", [&](const Json& v) { e->name = json_access::String(v, ctx); });
+  field("tag", [&](const Json& v) { e->tag = json_access::String(v, ctx); });
+  field("layer", [&](const Json& v) {
+    std::string n = json_access::String(v, ctx);
+    int layer = engine.layers().NameToLayer(n);
+    if (layer < 0) ctx.Fail("a layer named in the scene's \"layers\"", &v);
+    e->layer = layer;
+  });
+  field("active", [&](const Json& v) {
+    bool a;
+    FieldCodec<bool>::Read(v, a, ctx);
+    e->SetActive(a);
+  });
+  field("persistent", [&](const Json& v) { FieldCodec<bool>::Read(v, e->persistent, ctx); });
+  field("position", [&](const Json& v) { e->transform().SetLocalPosition(ReadVec3(v, ctx)); });
+  field("rotation", [&](const Json& v) { e->transform().SetLocalEulerAngles(ReadVec3(v, ctx)); });
+  field("scale", [&](const Json& v) { e->transform().SetLocalScale(ReadVec3(v, ctx)); });
+  field("components", [&](const Json& v) {
+    size_t n = json_access::ArraySize(v, ctx);
+    for (size_t i = 0; i < n; ++i) {
+      ctx.Push(i);
+      BuildComponent(v[i], e);
+      ctx.Pop();
+    }
+  });
+  field("children", [&](const Json& v) {
+    size_t n = json_access::ArraySize(v, ctx);
+    for (size_t i = 0; i < n; ++i) {
+      ctx.Push(i);
+      BuildEntity(v[i], e);
+      ctx.Pop();
+    }
+  });
+  return e;
+}
+
+void Builder::BuildComponent(const Json& j, Entity* e) {
+  if (!j.is_object()) ctx.Fail("a component object", &j);
+  auto typeIt = j.find("type");
+  if (typeIt == j.end()) ctx.Fail("a \"type\" naming the component");
+  ctx.Push("type");
+  std::string type = json_access::String(*typeIt, ctx);
+  const Registry::ComponentInfo* info = engine.registry().Find(type);
+  if (!info || !info->create) ctx.Fail("a registered component type", &*typeIt);
+  ctx.Pop();
+  std::unique_ptr<Component> c = info->create();
+  Component* raw = c.get();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "type") continue;
+    ctx.Push(it.key());
+    if (it.key() == "enabled") {
+      bool en;
+      FieldCodec<bool>::Read(it.value(), en, ctx);
+      raw->SetEnabled(en);
+    } else {
+      const Registry::FieldInfo* f = info->FindField(it.key());
+      if (!f) {
+        std::string names;
+        for (const auto& fi : info->fields) names += (names.empty() ? "" : ", ") + fi.name;
+        ctx.Fail("a field of " + type + " (" + (names.empty() ? "it has none" : names) + ")");
+      }
+      f->read(raw, it.value(), ctx);
+    }
+    ctx.Pop();
+  }
+  built.push_back({raw, info, ctx.path()});
+  e->Attach(std::move(c));
+}
+
+void Builder::Finish() {
+  ctx.ResolveReferences();
+  for (const auto& b : built) {
+    for (const auto& check : b.info->validators) {
+      std::string problem = check(*b.component);
+      if (!problem.empty()) throw LoadError(ctx.file + ": " + b.path + ": " + b.info->name + ": " + problem);
+    }
+  }
+}
+
+template <class F>
+auto Guarded(Engine& engine, Builder& b, F&& f) {
+  try {
+    return f();
+  } catch (...) {
+    for (Entity* r : b.roots) engine.DestroyImmediate(r);
+    throw;
+  }
+}
+
+Json Parse(const std::string& text, const std::string& file) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    throw LoadError(file + ": not valid JSON: " + e.what());
+  }
+}
+
+}  // namespace
+
+std::vector<Entity*> BuildSceneFromText(Engine& engine, const std::string& text, const std::string& file) {
+  Json doc = Parse(text, file);
+  LoadContext ctx(engine, file);
+  if (!doc.is_object()) ctx.Fail("a scene object { \"entities\": [...] }", &doc);
+  if (auto it = doc.find("layers"); it != doc.end()) {
+    ctx.Push("layers");
+    size_t n = json_access::ArraySize(*it, ctx);
+    for (size_t i = 0; i < n; ++i) {
+      ctx.Push(i);
+      if (engine.layers().Add(json_access::String((*it)[i], ctx)) < 0) ctx.Fail("at most 32 layers");
+      ctx.Pop();
+    }
+    ctx.Pop();
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == "layers" || it.key() == "entities") continue;
+    ctx.Push(it.key());
+    const Registry::SceneSection* section = engine.registry().FindSection(it.key());
+    if (!section) ctx.Fail("a known scene section or \"entities\"");
+    (*section)(it.value(), ctx);
+    ctx.Pop();
+  }
+  Builder b{engine, ctx, {}, {}};
+  return Guarded(engine, b, [&] {
+    if (auto it = doc.find("entities"); it != doc.end()) {
+      ctx.Push("entities");
+      size_t n = json_access::ArraySize(*it, ctx);
+      for (size_t i = 0; i < n; ++i) {
+        ctx.Push(i);
+        b.BuildEntity((*it)[i], nullptr);
+        ctx.Pop();
+      }
+      ctx.Pop();
+    }
+    b.Finish();
+    return b.roots;
+  });
+}
+
+std::vector<Entity*> BuildScene(Engine& engine, const std::string& sceneName) {
+  std::string rel = "scenes/" + sceneName + ".json";
+  std::string text = engine.assets().ReadText(rel);
+  std::string path = engine.assets().FindFile(rel);
+  return BuildSceneFromText(engine, text, path);
+}
+
+Entity* BuildTemplate(Engine& engine, const Template& t) {
+  LoadContext ctx(engine, t.file());
+  Builder b{engine, ctx, {}, {}};
+  return Guarded(engine, b, [&] {
+    Entity* e = b.BuildEntity(t.root(), nullptr);
+    e->name = t.name();
+    b.Finish();
+    return e;
+  });
+}
+
+std::shared_ptr<const Template> ParseTemplate(Engine& engine, const std::string& name, const std::string& text,
+                                              const std::string& file) {
+  auto root = std::make_unique<Json>(Parse(text, file));
+  auto t = std::make_shared<const Template>(name, file, std::move(root));
+  // A throwaway copy finds every error of the file now.
+  Entity* check = BuildTemplate(engine, *t);
+  engine.DestroyImmediate(check);
+  return t;
+}
+
+std::shared_ptr<const Template> LoadTemplate(Engine& engine, const std::string& name) {
+  std::string rel = "templates/" + name + ".json";
+  std::string text = engine.assets().ReadText(rel);
+  return ParseTemplate(engine, name, text, engine.assets().FindFile(rel));
+}
+
+}  // namespace SceneLoader
+}  // namespace engine

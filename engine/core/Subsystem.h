@@ -1,0 +1,22 @@
+// A layer that plugs into the frame loop (physics, renderer, audio, input, UI).
+// The core calls these at the steps named in Engine::Frame.
+#pragma once
+
+namespace engine {
+
+class Engine;
+struct InputEvent;
+
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void OnPollInput(Engine&) {}                // step 1
+  virtual void OnScriptEvent(Engine&, const InputEvent&) {}  // step 1, from --input-script
+  virtual void OnFixedStep(Engine&, float /*dt*/) {}  // step 3, after OnFixedUpdate
+  virtual void OnAfterUpdate(Engine&) {}              // after step 7 (animators, UI layout)
+  virtual void OnRender(Engine&) {}                   // step 8
+  virtual void OnEndOfFrame(Engine&) {}               // step 9, before destroys
+  virtual void OnSceneUnloading(Engine&) {}           // before a scene swap destroys entities
+};
+
+}  // namespace engine

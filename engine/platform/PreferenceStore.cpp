@@ -1,0 +1,190 @@
+#include "engine/platform/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kSchema = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+
+bool ExpectedSchema(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name='prefs'", -1, &st, nullptr) !=
+      SQLITE_OK)
+    return false;
+  bool ok = false;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const unsigned char* sql = sqlite3_column_text(st, 0);
+    ok = sql && std::string(reinterpret_cast<const char*>(sql)) == kSchema;
+  }
+  sqlite3_finalize(st);
+  return ok;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(const std::string& path) : path_(path) {
+  if (!path_.empty()) Open();
+}
+
+PreferenceStore::~PreferenceStore() {
+  if (put_) sqlite3_finalize(put_);
+  if (del_) sqlite3_finalize(del_);
+  if (db_) sqlite3_close(db_);
+}
+
+std::string PreferenceStore::DefaultPath() {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = std::filesystem::path(home) / ".local" / "share";
+  else
+    base = ".";
+  return (base / "wingover" / "prefs.db").string();
+}
+
+void PreferenceStore::Fallback(const std::string& why) {
+  problem_ = why;
+  LogError("preferences at " + path_ + " are not usable (" + why +
+           "); the file is left as it is and this session's settings and progress will not be saved");
+  if (put_) sqlite3_finalize(put_);
+  if (del_) sqlite3_finalize(del_);
+  put_ = del_ = nullptr;
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+  values_.clear();
+}
+
+bool PreferenceStore::Open() {
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path_, ec);
+  const bool fresh = !exists || std::filesystem::file_size(path_, ec) == 0;
+  if (!exists) {
+    auto dir = std::filesystem::path(path_).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+  }
+
+  // An existing file is first looked at read-only, so nothing is written to a
+  // file that turns out not to be ours.
+  if (!fresh) {
+    sqlite3* probe = nullptr;
+    int rc = sqlite3_open_v2(path_.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr);
+    bool ok = rc == SQLITE_OK;
+    std::string why = ok ? "" : sqlite3_errstr(rc);
+    if (ok) {
+      sqlite3_stmt* st = nullptr;
+      ok = sqlite3_prepare_v2(probe, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+           sqlite3_step(st) == SQLITE_ROW &&
+           std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+      if (st) sqlite3_finalize(st);
+      if (!ok) why = "not a valid database: " + std::string(sqlite3_errmsg(probe));
+      if (ok && !ExpectedSchema(probe)) {
+        ok = false;
+        why = "not a preference store of this game";
+      }
+    }
+    sqlite3_close(probe);
+    if (!ok) {
+      Fallback(why);
+      return false;
+    }
+  }
+
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    Fallback(sqlite3_errstr(rc));
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  auto exec = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+  if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") ||
+      (fresh && !exec((std::string(kSchema) + ";").c_str()) && !ExpectedSchema(db_))) {
+    Fallback(sqlite3_errmsg(db_));
+    return false;
+  }
+  sqlite3_stmt* all = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
+    Fallback(sqlite3_errmsg(db_));
+    return false;
+  }
+  while (sqlite3_step(all) == SQLITE_ROW) {
+    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)));
+    switch (sqlite3_column_type(all, 1)) {
+      case SQLITE_INTEGER: values_[key] = static_cast<long long>(sqlite3_column_int64(all, 1)); break;
+      case SQLITE_FLOAT: values_[key] = sqlite3_column_double(all, 1); break;
+      case SQLITE_TEXT: values_[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(all, 1))); break;
+      default: break;  // blobs and nulls are nobody's value
+    }
+  }
+  sqlite3_finalize(all);
+  if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &put_, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &del_, nullptr) != SQLITE_OK) {
+    Fallback(sqlite3_errmsg(db_));
+    return false;
+  }
+  return true;
+}
+
+int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (auto* v = std::get_if<long long>(&it->second)) return static_cast<int>(*v);
+  return defaultValue;
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (auto* v = std::get_if<double>(&it->second)) return static_cast<float>(*v);
+  return defaultValue;
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return defaultValue;
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void PreferenceStore::Write(const std::string& key, const Value& v) {
+  values_[key] = v;
+  if (!put_) return;
+  sqlite3_reset(put_);
+  sqlite3_bind_text(put_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (auto* i = std::get_if<long long>(&v))
+    sqlite3_bind_int64(put_, 2, *i);
+  else if (auto* d = std::get_if<double>(&v))
+    sqlite3_bind_double(put_, 2, *d);
+  else {
+    const std::string& s = std::get<std::string>(v);
+    sqlite3_bind_text(put_, 2, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
+  int rc = sqlite3_step(put_);
+  sqlite3_reset(put_);
+  if (rc != SQLITE_DONE) LogError("could not save preference '" + key + "': " + sqlite3_errmsg(db_));
+}
+
+void PreferenceStore::SetInt(const std::string& key, int value) { Write(key, static_cast<long long>(value)); }
+void PreferenceStore::SetFloat(const std::string& key, float value) { Write(key, static_cast<double>(value)); }
+void PreferenceStore::SetString(const std::string& key, const std::string& value) { Write(key, value); }
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+  values_.erase(key);
+  if (!del_) return;
+  sqlite3_reset(del_);
+  sqlite3_bind_text(del_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_step(del_);
+  sqlite3_reset(del_);
+}
+
+}  // namespace engine

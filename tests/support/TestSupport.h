@@ -1,0 +1,36 @@
+// Shared fixtures: an engine that runs headless on the game's assets, and a
+// scratch folder that is removed after the test.
+#pragma once
+
+#include <memory>
+#include <vector>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace testsupport {
+
+// Headless engine, fixed 1/60 s frames, seed 1, the game's asset folders plus
+// the tests' own data folder.
+std::unique_ptr<engine::Engine> MakeEngine(uint64_t seed = 1);
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& contents);
+
+// Runs the wingover binary with the arguments (no shell); returns its exit code.
+int RunWingover(const std::vector<std::string>& args, std::string* output = nullptr);
+
+}  // namespace testsupport
