@@ -55,6 +55,14 @@ class Entity : public Object {
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (!c->destroying_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
   // This entity, then its ancestors.
   template <class T>
   T* GetComponentInParent() const {

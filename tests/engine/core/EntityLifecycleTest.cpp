@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Template.h"
+#include "tests/engine/core/CoreTestComponents.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using coretest::Log;
+using coretest::Recorder;
+using Lines = std::vector<std::string>;
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log().clear();
+    engine = testsupport::MakeEngine();
+    coretest::RegisterAll(*engine);
+  }
+  void TearDown() override {
+    engine.reset();
+    Log().clear();
+  }
+  std::unique_ptr<engine::Engine> engine;
+};
+
+TEST_F(Lifecycle, CreationThenFirstFrameThenPerFrameOrder) {
+  engine->LoadSceneNow("core_hooks");
+  EXPECT_EQ(Log(), (Lines{"a1.OnCreate", "a1.OnEnable", "a2.OnCreate", "a2.OnEnable", "b1.OnCreate", "b1.OnEnable",
+                          "keeper.OnCreate", "keeper.OnEnable"}));
+  Log().clear();
+  engine->Frame();
+  EXPECT_EQ(Log(), (Lines{"a1.OnStart", "a2.OnStart", "b1.OnStart", "keeper.OnStart", "a1.OnUpdate", "a2.OnUpdate",
+                          "b1.OnUpdate", "keeper.OnUpdate", "a1.OnLateUpdate", "a2.OnLateUpdate", "b1.OnLateUpdate",
+                          "keeper.OnLateUpdate"}));
+  Log().clear();
+  engine->Frame();
+  EXPECT_EQ(Log().front(), "a1.OnUpdate");
+}
+
+TEST_F(Lifecycle, ReferencesResolveAfterTheWholeFile) {
+  engine->LoadSceneNow("core_hooks");
+  engine::Entity* b = engine->Find("B");
+  ASSERT_NE(b, nullptr);
+  auto* rb = b->GetComponent<Recorder>();
+  EXPECT_EQ(rb->other.Get(), engine->Find("A"));
+  EXPECT_EQ(rb->peer.Get(), engine->Find("A")->GetComponent<Recorder>());
+  EXPECT_EQ(rb->peer->label, "a1");
+}
+
+TEST_F(Lifecycle, InactiveEntityRunsNoHooksUntilActivated) {
+  engine->LoadSceneNow("core_hooks");
+  engine->Frame();
+  EXPECT_EQ(engine->Find("Off"), nullptr);  // Find sees active entities only
+  engine::Entity* off = nullptr;
+  for (const auto& e : engine->entities())
+    if (e && e->name == "Off") off = e.get();
+  ASSERT_NE(off, nullptr);
+  Log().clear();
+  off->SetActive(true);
+  EXPECT_EQ(Log(), (Lines{"off.OnCreate", "off.OnEnable"}));
+  Log().clear();
+  engine->Frame();
+  EXPECT_EQ(std::count(Log().begin(), Log().end(), "off.OnStart"), 1);
+  Log().clear();
+  off->SetActive(false);
+  EXPECT_EQ(Log(), (Lines{"off.OnDisable"}));
+}
+
+TEST_F(Lifecycle, DeactivatingAParentDisablesChildrenAndStopsTheirRoutines) {
+  engine->LoadSceneNow("core_hooks");
+  engine->Frame();
+  engine::Entity* a = engine->Find("A");
+  auto* b1 = engine->Find("B")->GetComponent<Recorder>();
+  int steps = 0;
+  auto routine = [](int& n) -> engine::Routine {
+    for (;;) {
+      ++n;
+      co_await engine::NextFrame();
+    }
+  };
+  b1->StartRoutine(routine(steps));
+  EXPECT_EQ(steps, 1);  // runs at once up to its first wait
+  engine->Frame();
+  EXPECT_EQ(steps, 2);
+  Log().clear();
+  a->SetActive(false);
+  EXPECT_EQ(Log(), (Lines{"a1.OnDisable", "a2.OnDisable", "b1.OnDisable"}));
+  EXPECT_FALSE(engine->Find("B"));
+  engine->RunFrames(3);
+  EXPECT_EQ(steps, 2);
+  a->SetActive(true);
+  engine->RunFrames(3);
+  EXPECT_EQ(steps, 2);  // a stopped routine does not come back with its entity
+  // Starting one on an inactive entity does nothing.
+  a->SetActive(false);
+  EXPECT_FALSE(b1->StartRoutine(routine(steps)));
+  EXPECT_EQ(steps, 2);
+}
+
+TEST_F(Lifecycle, DeferredDestroyWaitsForTheEndOfTheFrameAndHandlesGoStale) {
+  engine->LoadSceneNow("core_hooks");
+  engine->Frame();
+  engine::Handle<engine::Entity> a(engine->Find("A"));
+  engine::Handle<Recorder> b1(engine->Find("B")->GetComponent<Recorder>());
+  engine->Destroy(a.Get());
+  EXPECT_TRUE(a);
+  EXPECT_TRUE(a->destroyPending());
+  Log().clear();
+  engine->Frame();
+  // Still updated in the frame it was destroyed in, then torn down children first.
+  Lines tail(Log().end() - 6, Log().end());
+  EXPECT_EQ(tail, (Lines{"b1.OnDisable", "b1.OnDestroy", "a1.OnDisable", "a1.OnDestroy", "a2.OnDisable",
+                         "a2.OnDestroy"}));
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b1);
+  EXPECT_EQ(b1.Get(), nullptr);
+  Log().clear();
+  engine->Frame();
+  EXPECT_EQ(std::count_if(Log().begin(), Log().end(), [](auto& s) { return s.rfind("a1", 0) == 0; }), 0);
+}
+
+TEST_F(Lifecycle, DestroyImmediateIsAtOnceAndADestroyedComponentLeavesItsEntity) {
+  engine->LoadSceneNow("core_hooks");
+  engine->Frame();
+  engine::Entity* a = engine->Find("A");
+  auto* a2 = a->GetComponents<Recorder>()[1];
+  engine::Handle<Recorder> h(a2);
+  engine->Destroy(a2);
+  engine->Frame();
+  EXPECT_FALSE(h);
+  EXPECT_EQ(a->GetComponentsInChildren<Recorder>().size(), 2u);  // a1 and b1
+  engine::Handle<engine::Entity> b(engine->Find("B"));
+  engine->DestroyImmediate(b.Get());
+  EXPECT_FALSE(b);
+  EXPECT_EQ(a->transform().childCount(), 0);
+  EXPECT_EQ(engine->Find("B"), nullptr);
+}
+
+TEST_F(Lifecycle, InstantiateNamesTheCopyLikeItsTemplateAndRunsHooksBeforeReturning) {
+  engine->LoadSceneNow("core_second");
+  engine->Frame();
+  Log().clear();
+  engine::Entity* parent = engine->Find("Second");
+  engine::Entity* p = engine->Instantiate("core_plane", {5, 0, 0}, engine::Transform::QuatFromEuler({0, 90, 0}), parent);
+  EXPECT_EQ(p->name, "core_plane");
+  EXPECT_EQ(p->parent(), parent);
+  EXPECT_NEAR(p->transform().position().x, 5, 1e-5);
+  EXPECT_EQ(Log(), (Lines{"tmpl.OnCreate", "tmpl.OnEnable", "wing.OnCreate", "wing.OnEnable"}));
+  // Each copy's internal references point into that copy.
+  engine::Entity* q = engine->Instantiate("core_plane");
+  auto* pr = p->GetComponent<Recorder>();
+  auto* qr = q->GetComponent<Recorder>();
+  EXPECT_EQ(pr->peer.Get(), p->FindChild("Wing")->GetComponent<Recorder>());
+  EXPECT_EQ(qr->peer.Get(), q->FindChild("Wing")->GetComponent<Recorder>());
+  EXPECT_NE(pr->peer.Get(), qr->peer.Get());
+}
+
+TEST_F(Lifecycle, AddComponentAtRunTimeRunsCreationInsideTheCall) {
+  engine->LoadSceneNow("core_second");
+  Log().clear();
+  auto* r = engine->Find("Second")->AddComponent<Recorder>();
+  EXPECT_EQ(Log(), (Lines{"r.OnCreate", "r.OnEnable"}));
+  r->SetEnabled(false);
+  r->SetEnabled(true);
+  EXPECT_EQ(Log(), (Lines{"r.OnCreate", "r.OnEnable", "r.OnDisable", "r.OnEnable"}));
+}
+
+TEST_F(Lifecycle, ComponentMadeDuringUpdateStartsBeforeItsFirstUpdateNextFrame) {
+  engine->LoadSceneNow("core_second");
+  engine->Frame();
+  struct Spawner : engine::Component {
+    bool done = false;
+    void OnUpdate() override {
+      if (done) return;
+      done = true;
+      auto* r = entity().AddComponent<Recorder>();
+      r->label = "late";
+    }
+  };
+  engine->Find("Second")->AddComponent<Spawner>();
+  Log().clear();
+  engine->Frame();
+  EXPECT_EQ(std::count(Log().begin(), Log().end(), "r.OnCreate"), 1);  // label set after creation
+  EXPECT_EQ(std::count(Log().begin(), Log().end(), "late.OnUpdate"), 0);
+  Log().clear();
+  engine->Frame();
+  auto start = std::find(Log().begin(), Log().end(), "late.OnStart");
+  auto update = std::find(Log().begin(), Log().end(), "late.OnUpdate");
+  ASSERT_NE(start, Log().end());
+  EXPECT_LT(start, update);
+}
+
+TEST_F(Lifecycle, SceneLoadReplacesAllButPersistentEntitiesAtTheEndOfTheFrame) {
+  engine->LoadSceneNow("core_hooks");
+  engine->Frame();
+  engine->LoadScene("core_second");
+  EXPECT_NE(engine->Find("A"), nullptr);
+  engine->Frame();
+  EXPECT_EQ(engine->Find("A"), nullptr);
+  EXPECT_NE(engine->Find("Second"), nullptr);
+  EXPECT_NE(engine->Find("Keeper"), nullptr);
+  EXPECT_EQ(engine->sceneName(), "core_second");
+  EXPECT_NEAR(engine->time().sceneTime, 0.0, 1e-9);
+}
+
+TEST_F(Lifecycle, BackgroundLoadWithHeldActivationRunsNothingUntilAllowed) {
+  engine->LoadSceneNow("core_hooks");
+  engine->Frame();
+  auto op = engine->LoadSceneAsync("core_second");
+  op->allowSceneActivation = false;
+  Log().clear();
+  for (int i = 0; i < 5; ++i) {
+    engine->Frame();
+    EXPECT_LT(op->progress, 1.0f);
+    EXPECT_FALSE(op->isDone);
+  }
+  EXPECT_NEAR(op->progress, 0.9f, 1e-6);
+  for (const auto& line : Log()) EXPECT_EQ(line.rfind("second.", 0), std::string::npos) << line;
+  EXPECT_EQ(engine->Find("Second"), nullptr);
+  EXPECT_NE(engine->Find("A"), nullptr);
+
+  // A routine waiting for the load resumes once it is done.
+  bool resumed = false;
+  auto waiter = [](std::shared_ptr<engine::SceneLoadOperation> o, bool& flag) -> engine::Routine {
+    co_await engine::WaitForLoad(o);
+    flag = true;
+  };
+  engine->Find("Keeper")->GetComponent<Recorder>()->StartRoutine(waiter(op, resumed));
+  op->allowSceneActivation = true;
+  engine->Frame();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_FLOAT_EQ(op->progress, 1.0f);
+  EXPECT_NE(engine->Find("Second"), nullptr);
+  EXPECT_EQ(engine->Find("A"), nullptr);
+  engine->Frame();
+  EXPECT_TRUE(resumed);
+}
+
+}  // namespace

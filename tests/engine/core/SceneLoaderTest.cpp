@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "tests/engine/core/CoreTestComponents.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+enum class Side { Left, Right };
+
+struct Wing {
+  float span = 0;
+  Side side = Side::Left;
+};
+
+struct Rich : engine::Component {
+  std::vector<Wing> wings;
+  glm::vec4 tint{0};
+  glm::vec3 offset{0};
+  engine::TemplateRef spawn;
+  engine::OperationRef onDone;
+  static void Register(engine::Registry& r) {
+    r.RegisterEnum<Side>("Side", {{"Left", Side::Left}, {"Right", Side::Right}});
+    r.RegisterRecord<Wing>("Wing").Field("span", &Wing::span).Field("side", &Wing::side);
+    r.Register<Rich>("Rich")
+        .Field("wings", &Rich::wings)
+        .Field("tint", &Rich::tint)
+        .Field("offset", &Rich::offset)
+        .Field("spawn", &Rich::spawn)
+        .Field("onDone", &Rich::onDone);
+  }
+};
+
+class Loader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    coretest::Log().clear();
+    engine = testsupport::MakeEngine();
+    coretest::RegisterAll(*engine);
+    Rich::Register(engine->registry());
+  }
+  std::vector<engine::Entity*> Load(const std::string& text) {
+    return engine::SceneLoader::BuildSceneFromText(*engine, text, "test.json");
+  }
+  std::unique_ptr<engine::Engine> engine;
+};
+
+TEST_F(Loader, ReadsEveryKindOfField) {
+  auto roots = Load(R"({"entities": [
+    {"id": "r", "name": "R", "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "components": [
+       {"type": "Rich", "wings": [{"span": 2.5, "side": "Right"}, {"side": "Left"}], "tint": "#FF000080",
+        "offset": [0, 1, 0], "spawn": "template:core_plane", "onDone": "#r/Recorder.Ping"},
+       {"type": "Recorder", "label": "x", "value": 3, "enabled": false}]}]})");
+  ASSERT_EQ(roots.size(), 1u);
+  auto* rich = roots[0]->GetComponent<Rich>();
+  ASSERT_EQ(rich->wings.size(), 2u);
+  EXPECT_FLOAT_EQ(rich->wings[0].span, 2.5f);
+  EXPECT_EQ(rich->wings[0].side, Side::Right);
+  EXPECT_NEAR(rich->tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(rich->spawn.name, "core_plane");
+  ASSERT_TRUE(rich->spawn);
+  EXPECT_FALSE(roots[0]->GetComponent<coretest::Recorder>()->enabled());
+  EXPECT_NEAR(roots[0]->transform().forward().x, 1.0f, 1e-5);
+  engine->Adopt(roots[0]);
+  EXPECT_TRUE(rich->onDone.Invoke());
+  EXPECT_EQ(coretest::Log().back(), "x.Ping");
+  EXPECT_TRUE(engine->registry().InvokeOnEntity(*roots[0], "Ping"));
+  EXPECT_FALSE(engine->registry().InvokeOnEntity(*roots[0], "NoSuchOperation"));
+}
+
+TEST_F(Loader, MalformedFilesFailWithFilePathAndWhatWasExpected) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"entities": [)", "test.json: not valid JSON"},
+      {R"([1, 2])", "test.json: /: expected a scene object"},
+      {R"({"entities": {}})", "test.json: /entities: expected an array, got an object"},
+      {R"({"entities": [{"nmae": "x"}]})", "test.json: /entities/0/nmae: expected an entity key"},
+      {R"({"entities": [{"components": [{"type": "Nope"}]}]})",
+       "/entities/0/components/0/type: expected a registered component type, got the string \"Nope\""},
+      {R"({"entities": [{"components": [{"type": "Recorder", "lable": "x"}]}]})",
+       "/entities/0/components/0/lable: expected a field of Recorder (label, value, other, peer)"},
+      {R"({"entities": [{"components": [{"type": "Recorder", "value": "3"}]}]})",
+       "/entities/0/components/0/value: expected an integer, got the string \"3\""},
+      {R"({"entities": [{"components": [{"type": "Recorder", "value": 1.5}]}]})",
+       "/components/0/value: expected an integer, got the number 1.5"},
+      {R"({"entities": [{"position": [1, 2]}]})", "/entities/0/position: expected [x, y, z], got an array of 2"},
+      {R"({"entities": [{"components": [{"type": "Recorder", "other": "#ghost"}]}]})",
+       "/entities/0/components/0/other: reference '#ghost' names no entity of this file"},
+      {R"({"entities": [{"id": "a"}, {"components": [{"type": "Recorder", "peer": "#a/Recorder"}]}]})",
+       "reference '#a/Recorder': entity 'a' has no component of the expected type"},
+      {R"({"entities": [{"components": [{"type": "Recorder", "other": "ghost"}]}]})",
+       "/entities/0/components/0/other: expected a reference \"#id\", got the string \"ghost\""},
+      {R"({"entities": [{"components": [{"type": "Rich", "wings": [{"side": "Up"}]}]}]})",
+       "/entities/0/components/0/wings/0/side: expected a name of Side (Left, Right), got the string \"Up\""},
+      {R"({"entities": [{"components": [{"type": "Rich", "wings": [{"spam": 1}]}]}]})",
+       "/wings/0/spam: expected a field of Wing (span, side)"},
+      {R"({"entities": [{"components": [{"type": "Rich", "spawn": "template:missing"}]}]})",
+       "/entities/0/components/0/spawn: templates/missing.json: missing asset"},
+      {R"({"entities": [{"components": [{"type": "Rich", "tint": "#GG0000"}]}]})", "expected a colour"},
+      {R"({"entities": [{"id": "r", "components": [{"type": "Rich", "onDone": "#r/Recorder.Pong"}]}]})",
+       "expected an operation of Recorder (Ping), not 'Pong'"},
+      {R"({"entities": [{"layer": "Nowhere"}]})", "/entities/0/layer: expected a layer named in the scene's"},
+      {R"({"weather": {}})", "/weather: expected a known scene section"},
+      {R"({"entities": [{"id": "a"}, {"id": "a"}]})", "expected a unique id, but 'a' is used twice"},
+      {R"({"entities": [{"components": [{"type": "Recorder", "value": -1}]}]})",
+       "/entities/0/components/0: Recorder: value must be >= 0"},
+  };
+  for (const auto& c : cases) {
+    size_t before = engine->entities().size();
+    try {
+      Load(c.text);
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const engine::LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what() << "\n  wanted: " << c.message;
+    }
+    // A failed file leaves nothing half-built behind.
+    size_t after = 0;
+    for (const auto& e : engine->entities()) after += e ? 1 : 0;
+    EXPECT_LE(after, before) << c.text;
+  }
+  EXPECT_TRUE(coretest::Log().empty()) << "no hook may run for a file that fails";
+}
+
+TEST_F(Loader, BrokenTemplateFailsWhenItIsLoadedNotWhenItIsUsed) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.File("templates"));
+  testsupport::WriteFile(dir.File("templates/bad.json"),
+                         R"({"components": [{"type": "Recorder", "peer": "#nobody/Recorder"}]})");
+  engine->assets().AddDir(dir.path());
+  try {
+    engine->Instantiate("bad");
+    FAIL();
+  } catch (const engine::LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.json: /components/0/peer: reference '#nobody/Recorder'"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(coretest::Log().empty());
+}
+
+TEST_F(Loader, MissingSceneNamesTheFile) {
+  try {
+    engine->LoadSceneNow("no_such_scene");
+    FAIL();
+  } catch (const engine::LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("scenes/no_such_scene.json: missing asset"), std::string::npos);
+  }
+}
+
+}  // namespace
