@@ -391,13 +391,14 @@ void Engine::Frame(double unscaledDelta) {
   EndOfFrame();
 }
 
-void Engine::AddTraceSection(const std::string& key, TraceWriter writer) {
+void Engine::AddTraceSection(const std::string& key, TraceWriter writer, Component* owner) {
+  TraceSection section{key, std::move(writer), Handle<Component>(owner), owner != nullptr};
   for (auto& s : traceSections_)
     if (s.key == key) {
-      s.writer = std::move(writer);
+      s = std::move(section);
       return;
     }
-  traceSections_.push_back({key, std::move(writer)});
+  traceSections_.push_back(std::move(section));
 }
 
 void Engine::EnableTrace(const std::string& path) {
@@ -417,6 +418,9 @@ void Engine::WriteTraceLine() {
   j["dt"] = time_.deltaTime;
   j["timeScale"] = time_.timeScale;
   j["scene"] = sceneName_;
+  traceSections_.erase(std::remove_if(traceSections_.begin(), traceSections_.end(),
+                                      [](const TraceSection& s) { return s.owned && !s.owner; }),
+                       traceSections_.end());
   for (auto& s : traceSections_) {
     nlohmann::json sub = nlohmann::json::object();
     s.writer(&sub);

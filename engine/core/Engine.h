@@ -137,7 +137,8 @@ class Engine {
 
   // Per-frame JSON lines: subsystems and the game add their own object.
   using TraceWriter = std::function<void(void* jsonObject)>;  // nlohmann::json*
-  void AddTraceSection(const std::string& key, TraceWriter writer);
+  // With an owner, the section goes away with it (a scene's component that writes it).
+  void AddTraceSection(const std::string& key, TraceWriter writer, Component* owner = nullptr);
   void EnableTrace(const std::string& path);
   void WriteTraceLine();
 
@@ -198,6 +199,8 @@ class Engine {
   struct TraceSection {
     std::string key;
     TraceWriter writer;
+    Handle<Component> owner;
+    bool owned = false;
   };
   std::vector<TraceSection> traceSections_;
   std::unique_ptr<struct TraceFile> trace_;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
 #include "engine/core/Engine.h"
 #include "tests/support/TestSupport.h"
 
@@ -87,6 +91,30 @@ TEST(Random, SameSeedSameSequenceAndRangesHold) {
   EXPECT_TRUE(differs);
   EXPECT_EQ(a.Range(5, 5), 5);
   EXPECT_EQ(a.Range(5, 2), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineTrace, SectionsOfADestroyedOwnerGoAwayWithIt) {
+  testsupport::TempDir dir;
+  auto e = testsupport::MakeEngine();
+  e->EnableTrace(dir.File("t.jsonl"));
+  auto* owner = e->CreateEntity("owner")->AddComponent<StepCounter>();
+  e->AddTraceSection("probe", [owner](void* j) {
+    (*static_cast<nlohmann::json*>(j))["steps"] = owner->fixedSteps;  // would dangle without the owner rule
+  }, owner);
+  e->Frame();
+  e->Destroy(&owner->entity());
+  e->Frame();
+  e->Frame();
+  std::istringstream lines(testsupport::ReadFile(dir.File("t.jsonl")));
+  std::vector<nlohmann::json> frames;
+  for (std::string l; std::getline(lines, l);) frames.push_back(nlohmann::json::parse(l));
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_TRUE(frames[0].contains("probe"));
+  EXPECT_FALSE(frames[2].contains("probe"));
 }
 
 }  // namespace
