@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ struct PointerEvent {
 class Input : public Subsystem {
  public:
   static constexpr int kPadButtons = 4;
+  static constexpr int kMaxTouches = 10;
+  static constexpr float kStickDeadZone = 0.19f;  // a resting stick never steers
+
+  // useSdl: read SDL's events (only once SDL video is up); otherwise only the
+  // input script and the Feed calls below move the state.
+  explicit Input(bool useSdl = false);
+  ~Input() override;
 
   // Touches in play this frame (ended ones are reported for the frame they end).
   int touchCount() const;
@@ -65,6 +73,54 @@ class Input : public Subsystem {
 
   // Pointer events of this frame, in order; the UI may consume them.
   std::vector<PointerEvent>& pointerEvents();
+
+  // Whether a game pad is attached (SDL only).
+  bool padConnected() const { return padConnected_; }
+
+  // Where the devices and the script both end up. Positions in pixels, origin
+  // bottom left; pressure < 0 means the device gave none.
+  void FeedKey(Key k, bool down);
+  void FeedTouch(int fingerId, TouchPhase phase, glm::vec2 position, float pressure = -1);
+  void FeedPadAxis(const std::string& name, float value);
+  void FeedPadButton(int n, bool down);
+  void SetTouchPressureSupported(bool supported) { pressureSupported_ = supported; }
+
+  void OnPollInput(Engine& engine) override;
+  void OnScriptEvent(Engine& engine, const InputEvent& event) override;
+
+ private:
+  struct Axis {
+    std::string name;
+    float value = 0;
+  };
+  void BeginFrame();
+  void PollSdl(Engine& engine);
+  void ReleaseAll();
+  float PadAxis(const std::string& name) const;
+
+  bool useSdl_ = false;
+  bool sdlStarted_ = false;  // first poll with SDL video up has run
+  bool padsReady_ = false;   // game-controller subsystem initialised by us
+  std::array<bool, static_cast<size_t>(Key::Count)> held_{};
+  std::array<bool, static_cast<size_t>(Key::Count)> down_{};
+  std::array<bool, static_cast<size_t>(Key::Count)> up_{};
+  std::array<bool, kPadButtons> padHeld_{};
+  std::array<bool, kPadButtons> padDown_{};
+  std::array<bool, kPadButtons> padUp_{};
+  std::vector<Axis> axes_;                 // pad axes by name, few; set by the pad or the script
+  std::vector<Touch> touches_;             // in play this frame; capacity kMaxTouches
+  std::vector<PointerEvent> pointerEvents_;  // this frame's
+  bool pressureSupported_ = false;
+  bool padConnected_ = false;
+  void* pad_ = nullptr;                    // SDL_GameController*
+  int32_t padInstance_ = -1;               // its joystick instance id
+  bool mouseTouch_ = false;                // left mouse button held: touch 0
+  std::array<int64_t, kMaxTouches> fingers_{};  // SDL finger id per touch id 1.., 0 free
 };
+
+// Adds the Input subsystem: SDL devices unless headless, the script always.
+// Register the platform first, so that the screen's size is current when
+// touches are mapped to pixels.
+Input* RegisterInput(Engine& engine, bool headless);
 
 }  // namespace engine

@@ -1,0 +1,23 @@
+#include "engine/platform/SdlScreen.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+SdlScreen::SdlScreen(SDL_Window* window, ScreenInsets insets) : window_(window) {
+  SetInsets(insets);
+  Refresh();
+}
+
+void SdlScreen::OnPollInput(Engine&) { Refresh(); }
+
+void SdlScreen::Refresh() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_Window* w = window_ ? window_ : SDL_GL_GetCurrentWindow();
+  if (!w) return;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(w, &width, &height);
+  SetSize(width, height);
+}
+
+}  // namespace engine
