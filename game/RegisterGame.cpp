@@ -1,6 +1,11 @@
 #include "game/RegisterGame.h"
 
 #include "engine/core/Registry.h"
+#include "game/flight/FlightModel.h"
+#include "game/progress/DataTypes.h"
+#include "game/progress/Game.h"
+#include "game/progress/LevelDefinitions.h"
+#include "game/progress/PlaneDefinitions.h"
 
 namespace game {
 
@@ -9,7 +14,13 @@ namespace {
 engine::PreferenceStore* store = nullptr;
 }  // namespace
 
-void RegisterComponents(engine::Registry&) {}
+void RegisterComponents(engine::Registry& r) {
+  DataTypes::Register(r);
+  Game::Register(r);
+  LevelDefinitions::Register(r);
+  PlaneDefinitions::Register(r);
+  FlightModel::Register(r);
+}
 
 void SetPreferenceStore(engine::PreferenceStore* s) { store = s; }
 engine::PreferenceStore* GetPreferenceStore() { return store; }

@@ -1,0 +1,26 @@
+// The level table: entry n - 1 describes level n (Game::GetCurrentLevelIndex).
+// Lives in the game scene; the game manager and the AI plane manager read it.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+namespace game {
+
+struct Level {
+  int enemiesSimultaneously = 0;  // 0..3; also the shot-downs that bring in the boss
+  std::vector<engine::TemplateRef> enemyAIPlanePrefabs;
+  engine::TemplateRef bossAIPlanePrefab;  // none: the enemy phase never ends (the last level)
+  std::vector<engine::TemplateRef> aiPlanePrefabs;  // empty: free planes keep their own template
+};
+
+class LevelDefinitions : public engine::Component {
+ public:
+  std::vector<Level> levels;
+
+  static void Register(engine::Registry& registry);
+};
+
+}  // namespace game
