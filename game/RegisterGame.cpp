@@ -2,6 +2,9 @@
 
 #include "engine/core/Registry.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/PlayerInput.h"
+#include "game/flight/PlayerPlaneStarter.h"
+#include "game/flight/SimpleFollowCamera.h"
 #include "game/progress/DataTypes.h"
 #include "game/progress/Game.h"
 #include "game/progress/LevelDefinitions.h"
@@ -20,6 +23,9 @@ void RegisterComponents(engine::Registry& r) {
   LevelDefinitions::Register(r);
   PlaneDefinitions::Register(r);
   FlightModel::Register(r);
+  PlayerInput::Register(r);
+  PlayerPlaneStarter::Register(r);
+  SimpleFollowCamera::Register(r);
 }
 
 void SetPreferenceStore(engine::PreferenceStore* s) { store = s; }

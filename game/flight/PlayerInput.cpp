@@ -1,0 +1,179 @@
+#include "game/flight/PlayerInput.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "game/flight/FlightModel.h"
+#include "game/gui/game/GUIGame.h"
+
+namespace game {
+
+namespace {
+
+const char* StateName(DataTypes::PlayerInputState s) {
+  switch (s) {
+    case DataTypes::PlayerInputState::Idle: return "Idle";
+    case DataTypes::PlayerInputState::TurnLeft: return "TurnLeft";
+    case DataTypes::PlayerInputState::TurnRight: return "TurnRight";
+    case DataTypes::PlayerInputState::Boost: return "Boost";
+  }
+  return "";
+}
+
+}  // namespace
+
+void PlayerInput::Init() {
+  initialized = true;
+  // The plane's specifics (look-ahead) and behavioural model are picked up
+  // here as well once those components exist.
+  flightModel = entity().GetComponentInChildren<FlightModel>();
+}
+
+void PlayerInput::OnCreate() {
+  // Input scripts map touches with the same default size when there is no screen.
+  const engine::Screen* screen = engine().GetSubsystem<engine::Screen>();
+  halfOfScreenWidth = static_cast<float>(screen ? screen->width() : engine::Screen::kDefaultWidth) * 0.5f;
+  mainCamera = engine().FindWithTag("MainCamera");
+  // The base field of view, the engine sound and the camera rig come from
+  // their components here once the game has them.
+
+  engine::Handle<PlayerInput> self(this);
+  engine().AddTraceSection("player", [self](void* json) {
+    if (const PlayerInput* p = self.Get()) p->WriteTrace(json);
+  }, this);
+}
+
+void PlayerInput::OnUpdate() {
+  if (userInputEnabled) {
+    ProcessUserInput();
+    FlightModelControl();
+  } else if (engine().time().sceneTime > inputEnableDelay) {
+    userInputEnabled = true;
+    // Here the HUD slides in and the interface enters its playing state,
+    // through the game manager, once the game has them.
+    ProcessUserInput();
+    FlightModelControl();
+  }
+
+  if (initialized) {
+    FlightModel* fm = flightModel.Get();
+    if (!fm) return;
+    const float b = fm->FlightControlBoostGetValue();
+    const float s = fm->FlightControlSlowdownGetValue();
+    currentCameraFOVValue =
+        defaultCameraFieldOfView + (b - 1) * boostZoomMultiplier - (s - 1) * slowdownZoomMultiplier;
+    // The game fader's FOV modifier is added, the engine sound's pitch
+    // modifiers set and the camera rig's look-ahead shifted here once those
+    // components exist.
+    vec = fm->GetForwardVector() * -directionViewportShiftRatio;
+  }
+}
+
+void PlayerInput::ProcessUserInput() {
+  const engine::Input* input = engine().GetSubsystem<engine::Input>();
+  if (!input) return;
+  const float now = static_cast<float>(engine().time().time);
+  const float window = now - quickTurnDoubleTouchTime;
+  const bool keyLeft = input->GetKey(engine::Key::Left);
+  const bool keyRight = input->GetKey(engine::Key::Right);
+  const int touches = input->touchCount();
+  const float touchX = touches > 0 ? input->GetTouch(0).position.x : 0;
+  const bool fullPressure = input->touchPressureSupported() && touches > 0 &&
+                            input->GetTouch(0).pressure == input->GetTouch(0).maximumPossiblePressure;
+
+  const bool left = (keyLeft && !keyRight) || (touches == 1 && touchX < halfOfScreenWidth) ||
+                    input->GetAxisRaw("Horizontal") < 0 || input->GetAxisRaw("DPadHorizontal") < 0;
+  const bool right = !GUIGame::pointerDownOnPauseButtonArea &&
+                     ((keyRight && !keyLeft) || (touches == 1 && touchX > halfOfScreenWidth) ||
+                      input->GetAxisRaw("Horizontal") > 0 || input->GetAxisRaw("DPadHorizontal") > 0);
+
+  if (left) {
+    inputState = DataTypes::PlayerInputState::TurnLeft;
+    // The latest events were a left turn and then a release, both within the window.
+    const bool doubleTap = lastNoTurnTimestamp > window && lastTurnLeftTimestamp > window &&
+                           lastTurnLeftTimestamp > lastTurnRightTimestamp &&
+                           lastNoTurnTimestamp > lastTurnLeftTimestamp;
+    if (doubleTap || fullPressure) {
+      quickTurnLeft = true;
+      quickTurnRight = false;
+    }
+    lastTurnLeftTimestamp = now;
+  } else if (right) {
+    inputState = DataTypes::PlayerInputState::TurnRight;
+    const bool doubleTap = lastNoTurnTimestamp > window && lastTurnRightTimestamp > window &&
+                           lastTurnRightTimestamp > lastTurnLeftTimestamp &&
+                           lastNoTurnTimestamp > lastTurnRightTimestamp;
+    if (doubleTap || fullPressure) {
+      quickTurnRight = true;
+      quickTurnLeft = false;
+    }
+    lastTurnRightTimestamp = now;
+  } else {
+    inputState = DataTypes::PlayerInputState::Idle;
+    quickTurnLeft = false;
+    quickTurnRight = false;
+    lastNoTurnTimestamp = now;
+  }
+
+  bool padButton = false;
+  for (int n = 0; n < engine::Input::kPadButtons; ++n) padButton = padButton || input->GetPadButton(n);
+  if ((keyLeft && keyRight) || touches == 2 || input->GetKey(engine::Key::Space) || padButton)
+    inputState = DataTypes::PlayerInputState::Boost;
+}
+
+void PlayerInput::FlightModelControl() {
+  FlightModel* fm = flightModel.Get();
+  if (!fm) return;
+  switch (inputState) {
+    case DataTypes::PlayerInputState::Idle:
+      fm->FlightControlBoostEnd();
+      fm->FlightControlSlowdown();
+      break;
+    case DataTypes::PlayerInputState::TurnLeft:
+      fm->FlightControlBoostEnd();
+      fm->FlightControlSlowdownEnd();
+      fm->FlightControlTurnLeft(quickTurnLeft);
+      break;
+    case DataTypes::PlayerInputState::TurnRight:
+      fm->FlightControlBoostEnd();
+      fm->FlightControlSlowdownEnd();
+      fm->FlightControlTurnRight(quickTurnRight);
+      break;
+    case DataTypes::PlayerInputState::Boost:
+      fm->FlightControlSlowdownEnd();
+      fm->FlightControlBoost();
+      break;
+  }
+}
+
+void PlayerInput::WriteTrace(void* out) const {
+  nlohmann::json& j = *static_cast<nlohmann::json*>(out);
+  j["inputState"] = StateName(inputState);
+  j["userInputEnabled"] = userInputEnabled;
+  const FlightModel* fm = flightModel.Get();
+  if (!fm) return;
+  const glm::vec3 p = fm->GetPosition();
+  j["position"] = {p.x, p.y, p.z};
+  j["turn"] = fm->turn;
+  j["tilt"] = fm->tilt;
+  j["totalTilt"] = fm->totalTilt;
+  j["tiltBoostSpin"] = fm->tiltBoostSpin;
+  j["boostCurrent"] = fm->boostCurrent;
+  j["slowdownCurrent"] = fm->slowdownCurrent;
+  j["speedstopCurrent"] = fm->speedstopCurrent;
+  j["totalSpeed"] = fm->totalSpeed;
+  j["quickTurn"] = fm->quickTurn;
+}
+
+void PlayerInput::Register(engine::Registry& r) {
+  r.Register<PlayerInput>("PlayerInput")
+      .Field("inputEnableDelay", &PlayerInput::inputEnableDelay)
+      .Field("boostZoomMultiplier", &PlayerInput::boostZoomMultiplier)
+      .Field("slowdownZoomMultiplier", &PlayerInput::slowdownZoomMultiplier);
+}
+
+}  // namespace game

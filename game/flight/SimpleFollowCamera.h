@@ -1,0 +1,28 @@
+// A plain chase camera over the player's plane: behind and above it, eased
+// towards its place each frame. Stands in until the camera rig arrives.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class Registry;
+}
+
+namespace game {
+
+class SimpleFollowCamera : public engine::Component {
+ public:
+  float distance = 30;    // world units behind the plane
+  float height = 40;      // world units above it
+  float lookAhead = 15;   // world units ahead of the plane that the camera looks at
+  float followRate = 4;   // per second; larger follows more tightly
+
+  void OnLateUpdate() override;
+
+  static void Register(engine::Registry& registry);
+
+ private:
+  bool placed_ = false;
+};
+
+}  // namespace game

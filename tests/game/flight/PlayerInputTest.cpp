@@ -1,0 +1,216 @@
+#include "game/flight/PlayerInput.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Entity.h"
+#include "engine/core/InputScript.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Screen.h"
+#include "game/RegisterGame.h"
+#include "game/flight/FlightModel.h"
+#include "game/gui/game/GUIGame.h"
+#include "game/progress/Game.h"
+#include "tests/support/TestSupport.h"
+
+namespace game {
+namespace {
+
+// The flight test scene (input accepted after 1 s of scene time) on a
+// 1000 x 500 screen, played by an input script through the frame loop.
+class PlayerInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store.SetString("player_selected_plane_id", "flight_plane");
+    SetPreferenceStore(&store);
+    Game::selectedPlayerPlaneID.clear();
+    engine = testsupport::MakeEngine();
+    engine->assets().AddDir(std::string(WINGOVER_TEST_DATA_DIR) + "/game");
+    engine->AddSubsystem(std::make_unique<engine::Screen>(1000, 500));
+    engine::RegisterInput(*engine, true);
+    RegisterComponents(engine->registry());
+  }
+  void TearDown() override {
+    GUIGame::pointerDownOnPauseButtonArea = false;
+    engine.reset();
+    SetPreferenceStore(nullptr);
+  }
+  void Start(const std::string& script) {
+    engine->SetInputScript(engine::InputScript::Parse(script, "test.script"));
+    engine->LoadSceneNow("flight");
+    input = engine->FindComponent<PlayerInput>();
+    ASSERT_NE(input, nullptr);
+  }
+  // Frames until `seconds` of real time have passed since start.
+  void RunUntil(double seconds) {
+    while (engine->time().realTime < seconds - 1e-9) engine->Frame();
+  }
+  FlightModel& plane() { return *input->flightModel.Get(); }
+
+  engine::PreferenceStore store;
+  std::unique_ptr<engine::Engine> engine;
+  PlayerInput* input = nullptr;
+};
+
+TEST_F(PlayerInputTest, TheSelectedPlaneFliesUnderThePlayer) {
+  Start("");
+  engine->Frame();
+  ASSERT_TRUE(input->flightModel);
+  EXPECT_EQ(plane().entity().name, "flight_plane");
+  EXPECT_EQ(plane().entity().parent(), &input->entity());
+  EXPECT_TRUE(input->initialized);
+  EXPECT_TRUE(Game::playerAlive);
+}
+
+TEST_F(PlayerInputTest, InputBeforeTheEnableDelayIsIgnored) {
+  Start("0.1 key down Left\n0.2 touch down 1 0.9 0.5\n0.3 pad button down 0\n");
+  RunUntil(0.98);
+  EXPECT_FALSE(input->userInputEnabled);
+  EXPECT_EQ(plane().tilt, 0);
+  EXPECT_EQ(plane().turn, 0);
+  EXPECT_EQ(plane().slowdownCurrent, 1.0f);
+  EXPECT_EQ(plane().boostCurrent, 1.0f);
+  EXPECT_EQ(plane().totalSpeed, 20.0f);
+  RunUntil(1.2);
+  EXPECT_TRUE(input->userInputEnabled);
+  // Left key and the right-half touch: left wins; the pad button then makes it a boost.
+  EXPECT_EQ(input->inputState, DataTypes::PlayerInputState::Boost);
+}
+
+TEST_F(PlayerInputTest, InputsDecideTheStateByTheirPriorities) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool pauseArea;
+    DataTypes::PlayerInputState expected;
+  };
+  using S = DataTypes::PlayerInputState;
+  const std::string t = "1.5 ";
+  const Case cases[] = {
+      {"nothing", "", false, S::Idle},
+      {"touch left half", t + "touch down 1 0.2 0.5", false, S::TurnLeft},
+      {"touch right half", t + "touch down 1 0.8 0.5", false, S::TurnRight},
+      {"touch exactly mid-screen", t + "touch down 1 0.5 0.5", false, S::Idle},
+      {"two touches", t + "touch down 1 0.2 0.5\n" + t + "touch down 2 0.8 0.5", false, S::Boost},
+      {"three touches",
+       t + "touch down 1 0.2 0.5\n" + t + "touch down 2 0.8 0.5\n" + t + "touch down 3 0.6 0.2", false, S::Idle},
+      {"left key", t + "key down Left", false, S::TurnLeft},
+      {"right key", t + "key down Right", false, S::TurnRight},
+      {"both keys", t + "key down Left\n" + t + "key down Right", false, S::Boost},
+      {"space", t + "key down Space", false, S::Boost},
+      {"pad button 3", t + "pad button down 3", false, S::Boost},
+      {"left key over right touch", t + "key down Left\n" + t + "touch down 1 0.9 0.5", false, S::TurnLeft},
+      {"horizontal axis left", t + "pad axis Horizontal -0.8", false, S::TurnLeft},
+      {"dpad right", t + "pad axis DPadHorizontal 1", false, S::TurnRight},
+      {"pause area blocks right", t + "touch down 1 0.9 0.1", true, S::Idle},
+      {"pause area blocks right key", t + "key down Right", true, S::Idle},
+      {"pause area on the left still turns left", t + "touch down 1 0.1 0.1", true, S::TurnLeft},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    GUIGame::pointerDownOnPauseButtonArea = c.pauseArea;
+    Start(c.script);
+    RunUntil(1.6);
+    EXPECT_EQ(input->inputState, c.expected);
+  }
+}
+
+TEST_F(PlayerInputTest, NoInputSlowsThePlaneToThreeQuarters) {
+  Start("3.0 key down Right\n");
+  RunUntil(2.9);
+  EXPECT_EQ(plane().slowdownCurrent, 0.75f);
+  EXPECT_NEAR(plane().totalSpeed, 15, 1e-3f);
+  RunUntil(3.3);
+  EXPECT_EQ(plane().slowdownCurrent, 1.0f);  // back within a quarter second of a turn
+  EXPECT_GT(plane().tilt, 0);
+}
+
+TEST_F(PlayerInputTest, DoubleTapWithinAQuarterSecondIsAQuickTurn) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool quick;
+  };
+  const Case cases[] = {
+      {"tap, release, tap", "2.0 key down Left\n2.1 key up Left\n2.2 key down Left\n", true},
+      {"touch tap twice", "2.0 touch down 1 0.1 0.5\n2.1 touch up 1 0.1 0.5\n2.2 touch down 1 0.1 0.5\n", true},
+      {"release too long", "2.0 key down Left\n2.1 key up Left\n2.4 key down Left\n", false},
+      {"right in between", "2.0 key down Left\n2.05 key up Left\n2.1 key down Right\n2.15 key up Right\n"
+                           "2.2 key down Left\n", false},
+      {"full pressure", "2.0 touch down 1 0.1 0.5 1.0\n", true},
+      {"light pressure", "2.0 touch down 1 0.1 0.5 0.4\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Start(c.script);
+    RunUntil(2.25);
+    EXPECT_EQ(input->quickTurnLeft, c.quick);
+    EXPECT_EQ(plane().quickTurn, c.quick);
+    RunUntil(2.8);  // stays quick while held
+    EXPECT_EQ(plane().quickTurn, c.quick);
+    EXPECT_EQ(input->inputState, DataTypes::PlayerInputState::TurnLeft);
+  }
+}
+
+TEST_F(PlayerInputTest, QuickLeftStraightIntoRightIsAnOrdinaryRightTurn) {
+  Start("2.0 key down Left\n2.1 key up Left\n2.2 key down Left\n2.5 key down Right\n2.5 key up Left\n"
+        "2.8 key up Right\n");
+  RunUntil(2.45);
+  ASSERT_TRUE(plane().quickTurn);
+  RunUntil(2.7);
+  EXPECT_EQ(input->inputState, DataTypes::PlayerInputState::TurnRight);
+  EXPECT_FALSE(plane().quickTurn);
+  EXPECT_FALSE(input->quickTurnRight);
+  EXPECT_TRUE(input->quickTurnLeft);  // until the next idle frame
+  RunUntil(2.9);
+  EXPECT_FALSE(input->quickTurnLeft);
+}
+
+TEST_F(PlayerInputTest, ALongBoostRollsOnceAndAShortOneNever) {
+  struct Case {
+    const char* name;
+    std::string script;
+    int rolls;
+  };
+  const Case cases[] = {
+      {"short", "1.5 key down Space\n3.0 key up Space\n", 0},
+      {"long", "1.5 key down Space\n6.5 key up Space\n", 1},
+      {"two touches long", "1.5 touch down 1 0.2 0.5\n1.5 touch down 2 0.8 0.5\n5.0 touch up 2 0.8 0.5\n"
+                           "5.0 touch up 1 0.2 0.5\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Start(c.script);
+    int rolls = 0;
+    bool was = false;
+    while (engine->time().realTime < 8.0) {
+      engine->Frame();
+      if (plane().boostSpin && !was) ++rolls;
+      was = plane().boostSpin;
+    }
+    EXPECT_EQ(rolls, c.rolls);
+  }
+}
+
+TEST_F(PlayerInputTest, FieldOfViewFollowsBoostAndSlowdown) {
+  Start("2.5 key down Space\n");
+  RunUntil(2.4);
+  // Slowed to 0.75: 0 + 0.25 * 20.
+  EXPECT_NEAR(input->currentCameraFOVValue, 5, 1e-3f);
+  RunUntil(5.0);
+  // Full boost (2) and speed back: 1 * 10.
+  EXPECT_NEAR(input->currentCameraFOVValue, 10, 1e-3f);
+}
+
+}  // namespace
+}  // namespace game
