@@ -1,0 +1,34 @@
+// An extra life floating down after a boss went down.
+// Follows the pool's protocol: parked until EnterGameplay, back home through
+// ExitGameplay.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Entity;
+class Registry;
+}  // namespace engine
+
+namespace game {
+
+class GameObjectPool;
+
+class Parachute : public engine::Component {
+ public:
+  static void Register(engine::Registry& r);
+
+  engine::Handle<GameObjectPool> gameObjectPool;  // set by the pool that created it; empty when placed by hand
+  int indexInPoolArray = -1;                      // set by the pool; -1 until then
+  glm::vec3 pooledHomePosition{0.0f};            // parking place, local to the pool's entity
+  void EnterGameplay(const glm::vec3& pos);
+  // Ends its life early (the player's plane was lost); it then returns itself.
+  void EndOfLifetime();
+  void ExitGameplay();
+};
+
+}  // namespace game

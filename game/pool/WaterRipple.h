@@ -1,0 +1,32 @@
+// A ring spreading on the water where something fell in.
+// Follows the pool's protocol: parked until EnterGameplay, back home through
+// ExitGameplay.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Entity;
+class Registry;
+}  // namespace engine
+
+namespace game {
+
+class GameObjectPool;
+
+class WaterRipple : public engine::Component {
+ public:
+  static void Register(engine::Registry& r);
+
+  engine::Handle<GameObjectPool> gameObjectPool;  // set by the pool that created it; empty when placed by hand
+  int indexInPoolArray = -1;                      // set by the pool; -1 until then
+
+  void EnterGameplay(const glm::vec3& pos);
+  void ExitGameplay();
+};
+
+}  // namespace game

@@ -1,0 +1,53 @@
+// A headless engine with the behaviours registered, and a way to make one
+// entity from its scene JSON, so each test reads like designer data.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "game/flight/FlightModel.h"
+#include "game/pool/RegisterPool.h"
+#include "game/progress/DataTypes.h"
+#include "tests/support/TestSupport.h"
+
+namespace behaviourtest {
+
+class BehaviourFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine = testsupport::MakeEngine();
+    game::DataTypes::Register(engine->registry());
+    game::FlightModel::Register(engine->registry());
+    game::RegisterSoundBehavioursPool(engine->registry());
+  }
+  // Entities given as JSON objects (comma-separated), built and made live.
+  engine::Entity* Spawn(const std::string& entities) {
+    auto roots =
+        engine::SceneLoader::BuildSceneFromText(*engine, "{ \"entities\": [" + entities + "] }", "test.json");
+    for (auto* r : roots) engine->Adopt(r);
+    return roots.empty() ? nullptr : roots.front();
+  }
+  void Seconds(double s) { engine->RunFrames(static_cast<int>(s * 60.0 + 0.5)); }
+
+  std::unique_ptr<engine::Engine> engine;
+};
+
+inline void ExpectVec(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+// Same orientation (q and -q are one rotation).
+inline void ExpectRotation(const glm::quat& a, const glm::quat& b, float eps = 1e-3f) {
+  EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, eps) << "angle apart: "
+                                                    << glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
+}
+
+inline glm::quat Euler(float x, float y, float z) { return engine::Transform::QuatFromEuler({x, y, z}); }
+
+}  // namespace behaviourtest
