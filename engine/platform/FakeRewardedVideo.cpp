@@ -1,0 +1,24 @@
+#include "engine/platform/FakeRewardedVideo.h"
+
+namespace engine {
+
+bool FakeRewardedVideo::IsReady(const std::string& placementId) const {
+  readyQueries.push_back(placementId);
+  return ready;
+}
+
+void FakeRewardedVideo::Show(const std::string& placementId, ResultCallback onResult) {
+  shown.push_back(placementId);
+  pending_.emplace_back(std::move(onResult), ready ? nextResult : ShowResult::Failed);
+}
+
+void FakeRewardedVideo::OnPollInput(Engine&) {
+  auto due = std::move(pending_);
+  pending_.clear();
+  for (auto& [callback, result] : due) {
+    ++resultsDelivered;
+    if (callback) callback(result);
+  }
+}
+
+}  // namespace engine

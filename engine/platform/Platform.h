@@ -1,0 +1,51 @@
+// The platform layer in one call: the screen, the device and the stand-ins for
+// the phone's services, each a subsystem the game finds with
+// engine.GetSubsystem<engine::Screen>() and so on. Every key and identifier the
+// services take comes from settings, never from the code.
+#pragma once
+
+#include <string>
+
+#include "engine/platform/DesktopRewardedVideo.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class Engine;
+class Screen;
+class Device;
+class RewardedVideo;
+class InstallAttribution;
+class SocialNetwork;
+class ShareSheet;
+
+struct PlatformConfig {
+  bool headless = true;
+  // "L,B,R,T" pixels hidden by a simulated notch (--safe-area); "" reads the
+  // environment's WINGOVER_SAFE_AREA, and none there means the whole screen.
+  std::string safeArea;
+  int screenWidth = 1280;  // headless screen
+  int screenHeight = 720;
+  SDL_Window* window = nullptr;  // desktop; null: the current GL window
+  // Where a market://details?id= link goes on a desktop; "" only reports it.
+  std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
+  RewardedVideoSettings rewardedVideo;  // WINGOVER_AD_RESULT=failed in the environment makes shows fail
+  bool socialFailsToInitialize = false;
+};
+
+struct PlatformServices {
+  Screen* screen = nullptr;
+  Device* device = nullptr;
+  RewardedVideo* rewardedVideo = nullptr;
+  InstallAttribution* attribution = nullptr;
+  SocialNetwork* social = nullptr;
+  ShareSheet* shareSheet = nullptr;
+};
+
+// Headless: a fixed-size screen and a device that opens nothing. Desktop: the
+// window's screen and the SDL device. Throws std::invalid_argument on a bad
+// safe-area setting. Register before the input layer (touches use the screen).
+PlatformServices RegisterPlatform(Engine& engine, PlatformConfig config);
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/platform/FakeDevice.h"
+#include "engine/platform/LocalInstallAttribution.h"
+#include "engine/platform/LocalShareSheet.h"
+#include "engine/platform/LocalSocialNetwork.h"
+#include "engine/platform/Screen.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TEST(ServicesTest, SocialNetworkInitialisesInTheNextFrame) {
+  for (bool fails : {false, true}) {
+    auto engine = testsupport::MakeEngine();
+    auto* social = engine->AddSubsystem(std::make_unique<engine::LocalSocialNetwork>(fails));
+    engine->Frame();
+    int calls = 0;
+    bool initialisedInCallback = false;
+    social->Initialize(
+        [&] {
+          ++calls;
+          initialisedInCallback = social->isInitialized();
+          if (social->isInitialized()) social->ActivateApp();
+        },
+        [](bool) {});
+    EXPECT_FALSE(social->isInitialized());
+    EXPECT_EQ(calls, 0);
+    engine->Frame();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(initialisedInCallback, !fails);
+    engine->RunFrames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(social->activations(), fails ? 0 : 1);
+  }
+}
+
+TEST(ServicesTest, AttributionKeepsWhatItIsGivenAndShareDoesNothing) {
+  engine::LocalInstallAttribution a;
+  a.SetDeveloperKey("k");
+  a.SetAppId("com.studio.game");
+  a.Init("k", "AttributionReceiver");
+  EXPECT_EQ(a.developerKey(), "k");
+  EXPECT_EQ(a.appId(), "com.studio.game");
+  EXPECT_EQ(a.callbackEntityName(), "AttributionReceiver");
+  EXPECT_EQ(a.initCount(), 1);
+  engine::LocalShareSheet share;
+  share.Share({});
+  EXPECT_EQ(share.shares(), 1);
+}
+
+TEST(ServicesTest, RegisterPlatformHeadlessGivesTheServicesAndTheSafeArea) {
+  auto engine = testsupport::MakeEngine();
+  engine::PlatformConfig c;
+  c.safeArea = "80,0,0,30";
+  engine::PlatformServices s = engine::RegisterPlatform(*engine, c);
+  ASSERT_EQ(engine->GetSubsystem<engine::Screen>(), s.screen);
+  EXPECT_EQ(s.screen->width(), 1280);
+  EXPECT_EQ(s.screen->safeArea().xMin(), 80);
+  EXPECT_EQ(s.screen->safeArea().yMax(), 690);
+  EXPECT_NE(dynamic_cast<engine::FakeDevice*>(engine->GetSubsystem<engine::Device>()), nullptr);
+  EXPECT_EQ(engine->GetSubsystem<engine::RewardedVideo>(), s.rewardedVideo);
+  EXPECT_EQ(engine->GetSubsystem<engine::InstallAttribution>(), s.attribution);
+  EXPECT_EQ(engine->GetSubsystem<engine::SocialNetwork>(), s.social);
+  EXPECT_EQ(engine->GetSubsystem<engine::ShareSheet>(), s.shareSheet);
+
+  // The environment simulates a notch when no flag does; a bad setting is an error.
+  setenv("WINGOVER_SAFE_AREA", "0,0,44,0", 1);
+  auto e2 = testsupport::MakeEngine();
+  EXPECT_EQ(engine::RegisterPlatform(*e2, {}).screen->safeArea().xMax(), 1280 - 44);
+  setenv("WINGOVER_SAFE_AREA", "notch", 1);
+  auto e3 = testsupport::MakeEngine();
+  EXPECT_THROW(engine::RegisterPlatform(*e3, {}), std::invalid_argument);
+  unsetenv("WINGOVER_SAFE_AREA");
+}
+
+}  // namespace
