@@ -86,17 +86,34 @@ Measurement Measure(const std::vector<int16_t>& pcm, int sampleRate) {
   m.tailDb = ToDb(level.back());
 
   // Averaged power spectrum over Hann-windowed frames.
-  const size_t frame = 2048;
+  const size_t frame = 4096;
   std::vector<double> power(frame / 2, 0.0);
   std::vector<std::complex<double>> buf(frame);
+  std::vector<double> frameP(frame / 2), around;
+  double tonalWeighted = 0, tonalTotal = 0;
+  const size_t firstTonalBin = static_cast<size_t>(std::ceil(80.0 * frame / sr));
   for (size_t start = 0; start < n; start += frame / 2) {
     for (size_t k = 0; k < frame; ++k) {
       const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(k) / frame);
       buf[k] = start + k < n ? x[start + k] * w : 0.0;
     }
     Fft(buf);
-    for (size_t k = 0; k < frame / 2; ++k) power[k] += std::norm(buf[k]);
+    for (size_t k = 0; k < frame / 2; ++k) {
+      frameP[k] = std::norm(buf[k]);
+      power[k] += frameP[k];
+    }
+    // A bin well above the median of its neighbours (within about a sixth of an
+    // octave) belongs to a partial; noise, however coloured, rarely stands out so.
+    for (size_t k = firstTonalBin; k + 1 < frame / 2; ++k) {
+      const size_t half = std::max<size_t>(4, k / 8);
+      const size_t lo = k > half ? k - half : 1, hi = std::min(frame / 2, k + half + 1);
+      around.assign(frameP.begin() + static_cast<std::ptrdiff_t>(lo), frameP.begin() + static_cast<std::ptrdiff_t>(hi));
+      std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2), around.end());
+      if (frameP[k] > 8 * around[around.size() / 2]) tonalWeighted += frameP[k];
+      tonalTotal += frameP[k];
+    }
   }
+  m.tonality = tonalTotal > 0 ? tonalWeighted / tonalTotal : 0;
   double total = 0, weighted = 0, low = 0, high = 0, logSum = 0;
   size_t bins = 0;
   for (size_t k = 1; k < frame / 2; ++k) {
@@ -126,15 +143,15 @@ Measurement Measure(const std::vector<int16_t>& pcm, int sampleRate) {
 }
 
 std::string MeasurementHeader() {
-  return "name                        dur_s  peak_dB  rms_dB    dc_%  clip  join/step  centroid  flat  low%  "
+  return "name                        dur_s  peak_dB  rms_dB    dc_%  clip  join/step  centroid  flat  tonal  low%  "
          "high%  peak_s  ring_s  tail_dB";
 }
 
 std::string FormatMeasurement(const std::string& name, const Measurement& m) {
   char line[256];
-  std::snprintf(line, sizeof line, "%-26s %6.3f %8.2f %7.2f %7.3f %5lld %10.2f %9.0f %5.2f %5.1f %6.1f %7.3f %7.3f %8.1f",
+  std::snprintf(line, sizeof line, "%-26s %6.3f %8.2f %7.2f %7.3f %5lld %10.2f %9.0f %5.2f %6.2f %5.1f %6.1f %7.3f %7.3f %8.1f",
                 name.c_str(), m.duration, m.peakDb, m.rmsDb, 100 * m.dcOffset, static_cast<long long>(m.clipped),
-                m.JoinRatio(), m.centroidHz, m.flatness, 100 * m.lowShare, 100 * m.highShare, m.peakTime, m.ringTime,
+                m.JoinRatio(), m.centroidHz, m.flatness, m.tonality, 100 * m.lowShare, 100 * m.highShare, m.peakTime, m.ringTime,
                 m.tailDb);
   return line;
 }

@@ -18,7 +18,8 @@ struct Measurement {
   double joinStep = 0;   // |first - last|, fraction of full scale
   double usualStep = 0;  // 99th percentile of |sample-to-sample step|
   double centroidHz = 0; // energy-weighted spectral centroid
-  double flatness = 0;   // spectral flatness: near 0 tonal, towards 1 noise
+  double flatness = 0;   // spectral flatness of the whole clip: near 0 coloured, towards 1 white
+  double tonality = 0;   // share of the energy in narrow spectral peaks: near 1 pitched, near 0 noise
   double lowShare = 0;   // energy below 300 Hz, 0..1
   double highShare = 0;  // energy above 3 kHz, 0..1
   double peakTime = 0;   // seconds to the loudest 10 ms

@@ -221,6 +221,7 @@ void RenderLayer(const Recipe& recipe, const Layer& layer, size_t layerIndex, in
   const Envelope env = layer.hasEnv ? layer.env : Envelope{};
   const bool steady = loop && continuous;  // no envelope: plays through every pass
 
+  Rng phaseRng(static_cast<uint64_t>(recipe.seed) * 104729ull + layerIndex);
   const int voices = layer.unisonVoices;
   const double unisonGain = 1.0 / std::sqrt(static_cast<double>(voices));
   std::vector<Voice> voice(static_cast<size_t>(voices));
@@ -242,8 +243,11 @@ void RenderLayer(const Recipe& recipe, const Layer& layer, size_t layerIndex, in
         if (layer.fmRatio > 0) vc.modRatio = WholeCycles(layer.fmRatio * carrier, sr, loopSamples) / carrier;
         vc.freq = carrier;
       }
-      // Spread start phases so unison voices do not start as one big spike.
+      // Spread start phases so unison voices do not start as one big spike; a
+      // steady loop layer starts anywhere, so its layers do not all cross zero
+      // together at the loop's seam.
       vc.phase = voices > 1 ? Wrap(static_cast<double>(v) * 0.6180339887) : 0.0;
+      if (steady) vc.phase = Wrap(vc.phase + 0.5 * (1.0 + phaseRng.Bipolar()));
       vc.modPhase = 0;
       vc.lastPhase = vc.phase;
       vc.colour = NoiseColour();
