@@ -1,0 +1,201 @@
+#include "engine/ui/RichText.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace engine {
+
+uint32_t DecodeUtf8(std::string_view s, size_t& i) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  uint8_t b = byte(i);
+  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || i + static_cast<size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
+    ++i;
+    return extra == 0 ? b : 0xFFFD;
+  }
+  uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    uint8_t c = byte(i + static_cast<size_t>(k));
+    if ((c & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  i += static_cast<size_t>(extra) + 1;
+  return cp;
+}
+
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+uint32_t UpperCodePoint(uint32_t cp) {
+  if (cp >= 'a' && cp <= 'z') return cp - 32;
+  if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 32;  // Latin-1 (ß stays: it has no single capital)
+  if (cp == 0xFF) return 0x178;
+  if (cp >= 0x100 && cp <= 0x137 && (cp & 1)) return cp - 1;
+  if (cp >= 0x139 && cp <= 0x148 && !(cp & 1)) return cp - 1;
+  if (cp >= 0x14A && cp <= 0x177 && (cp & 1)) return cp - 1;
+  if (cp >= 0x179 && cp <= 0x17E && !(cp & 1)) return cp - 1;
+  if (cp == 0x17F) return 'S';
+  return cp;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+struct NamedColor {
+  const char* name;
+  uint32_t rgb;
+};
+constexpr NamedColor kNamedColors[] = {
+    {"black", 0x000000},  {"white", 0xFFFFFF},  {"red", 0xFF0000},     {"green", 0x008000},
+    {"blue", 0x0000FF},   {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},    {"aqua", 0x00FFFF},
+    {"magenta", 0xFF00FF}, {"fuchsia", 0xFF00FF}, {"grey", 0x808080},  {"gray", 0x808080},
+    {"orange", 0xFFA500}, {"purple", 0x800080}, {"brown", 0xA52A2A},   {"lime", 0x00FF00},
+    {"navy", 0x000080},   {"olive", 0x808000},  {"silver", 0xC0C0C0},  {"teal", 0x008080},
+    {"maroon", 0x800000}, {"lightblue", 0xADD8E6}, {"darkblue", 0x0000A0},
+};
+
+std::optional<float> ParseSize(std::string_view v) {
+  if (v.empty() || v.size() > 16) return std::nullopt;
+  std::string s(v);
+  char* end = nullptr;
+  float f = std::strtof(s.c_str(), &end);
+  if (end == s.c_str() || *end != '\0' || !(f > 0) || f > 1000) return std::nullopt;
+  return f;
+}
+
+std::string_view Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+  return v;
+}
+
+}  // namespace
+
+std::optional<glm::vec4> RichText::ParseColor(std::string_view v) {
+  v = Unquote(v);
+  if (!v.empty() && v[0] == '#') {
+    if (v.size() != 7 && v.size() != 9) return std::nullopt;
+    float c[4] = {0, 0, 0, 1};
+    for (size_t k = 0; k + 1 < v.size(); k += 2) {
+      int hi = HexDigit(v[k + 1]), lo = k + 2 < v.size() ? HexDigit(v[k + 2]) : -1;
+      if (hi < 0 || lo < 0) return std::nullopt;
+      c[k / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return glm::vec4(c[0], c[1], c[2], c[3]);
+  }
+  for (const auto& n : kNamedColors)
+    if (EqualsNoCase(v, n.name))
+      return glm::vec4(((n.rgb >> 16) & 0xFF) / 255.0f, ((n.rgb >> 8) & 0xFF) / 255.0f, (n.rgb & 0xFF) / 255.0f, 1);
+  return std::nullopt;
+}
+
+void RichText::Parse(std::string_view text, const glm::vec4& baseColor, float baseSize, std::vector<TextRun>& out) {
+  out.clear();
+  std::vector<glm::vec4> colors{baseColor};
+  std::vector<float> sizes{baseSize};
+  auto append = [&](std::string_view piece) {
+    if (piece.empty()) return;
+    bool colored = colors.size() > 1;
+    if (out.empty() || out.back().color != colors.back() || out.back().size != sizes.back() ||
+        out.back().colored != colored)
+      out.push_back({std::string(), colors.back(), sizes.back(), colored});
+    out.back().text.append(piece);
+  };
+  size_t i = 0, plainStart = 0;
+  while (i < text.size()) {
+    if (text[i] != '<') {
+      ++i;
+      continue;
+    }
+    size_t close = text.find('>', i + 1);
+    size_t nextOpen = text.find('<', i + 1);
+    if (close == std::string_view::npos || (nextOpen != std::string_view::npos && nextOpen < close)) {
+      ++i;
+      continue;
+    }
+    std::string_view body = text.substr(i + 1, close - i - 1);
+    bool taken = false;
+    if (StartsWithNoCase(body, "color=")) {
+      if (auto c = ParseColor(body.substr(6))) {
+        append(text.substr(plainStart, i - plainStart));
+        colors.push_back(*c);
+        taken = true;
+      }
+    } else if (StartsWithNoCase(body, "size=")) {
+      if (auto s = ParseSize(Unquote(body.substr(5)))) {
+        append(text.substr(plainStart, i - plainStart));
+        sizes.push_back(*s);
+        taken = true;
+      }
+    } else if (EqualsNoCase(body, "/color") && colors.size() > 1) {
+      append(text.substr(plainStart, i - plainStart));
+      colors.pop_back();
+      taken = true;
+    } else if (EqualsNoCase(body, "/size") && sizes.size() > 1) {
+      append(text.substr(plainStart, i - plainStart));
+      sizes.pop_back();
+      taken = true;
+    }
+    if (taken) {
+      i = close + 1;
+      plainStart = i;
+    } else {
+      ++i;
+    }
+  }
+  append(text.substr(plainStart));
+}
+
+std::string ToUpperLatin(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t start = i;
+    uint32_t cp = DecodeUtf8(text, i);
+    if (cp == 0xFFFD && i == start + 1 && static_cast<uint8_t>(text[start]) >= 0x80) {
+      out += text[start];  // keep a stray byte as it was
+      continue;
+    }
+    uint32_t up = UpperCodePoint(cp);
+    if (up == cp) out.append(text.substr(start, i - start));
+    else AppendUtf8(out, up);
+  }
+  return out;
+}
+
+}  // namespace engine
