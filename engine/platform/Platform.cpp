@@ -25,7 +25,7 @@ PlatformServices RegisterPlatform(Engine& engine, PlatformConfig config) {
     s.screen = engine.AddSubsystem(std::make_unique<Screen>(config.screenWidth, config.screenHeight, insets));
     s.device = engine.AddSubsystem(std::make_unique<FakeDevice>(config.storeWebPage));
   } else {
-    s.screen = engine.AddSubsystem(std::make_unique<SdlScreen>(config.window, insets));
+    s.screen = engine.AddSubsystem(std::make_unique<SdlScreen>(config.window, insets, config.screenSize));
     s.device = engine.AddSubsystem(std::make_unique<DesktopDevice>(config.storeWebPage, config.window));
   }
   s.rewardedVideo = engine.AddSubsystem(std::make_unique<DesktopRewardedVideo>(config.rewardedVideo));

@@ -4,6 +4,7 @@
 // services take comes from settings, never from the code.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/platform/DesktopRewardedVideo.h"
@@ -28,6 +29,9 @@ struct PlatformConfig {
   int screenWidth = 1280;  // headless screen
   int screenHeight = 720;
   SDL_Window* window = nullptr;  // desktop; null: the current GL window
+  // Desktop: the renderer's drawable size, when it has one (an offscreen
+  // surface has no SDL window); null asks SDL.
+  std::function<bool(int& width, int& height)> screenSize;
   // Where a market://details?id= link goes on a desktop; "" only reports it.
   std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
   RewardedVideoSettings rewardedVideo;  // WINGOVER_AD_RESULT=failed in the environment makes shows fail

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-SdlScreen::SdlScreen(SDL_Window* window, ScreenInsets insets) : window_(window) {
+SdlScreen::SdlScreen(SDL_Window* window, ScreenInsets insets, SizeSource size)
+    : window_(window), size_(std::move(size)) {
   SetInsets(insets);
   Refresh();
 }
@@ -12,6 +13,11 @@ SdlScreen::SdlScreen(SDL_Window* window, ScreenInsets insets) : window_(window) 
 void SdlScreen::OnPollInput(Engine&) { Refresh(); }
 
 void SdlScreen::Refresh() {
+  if (size_) {
+    int width = 0, height = 0;
+    if (size_(width, height)) SetSize(width, height);
+    return;
+  }
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Window* w = window_ ? window_ : SDL_GL_GetCurrentWindow();
   if (!w) return;

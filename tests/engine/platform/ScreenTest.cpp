@@ -1,5 +1,7 @@
 #include "engine/platform/Screen.h"
 
+#include "engine/platform/SdlScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -53,6 +55,30 @@ TEST(ScreenTest, InsetsParseOrFailClearly) {
       EXPECT_NE(std::string(e.what()).find("L,B,R,T"), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(ScreenTest, DesktopScreenFollowsItsSizeSourceAndKeepsTheInsets) {
+  int w = 1920, h = 1080;
+  bool has = true;
+  engine::SdlScreen s(nullptr, {100, 0, 0, 0}, [&](int& width, int& height) {
+    width = w;
+    height = h;
+    return has;
+  });
+  EXPECT_EQ(s.width(), 1920);
+  w = 2400;
+  has = false;  // nothing to say this frame: the last size stays
+  s.Refresh();
+  EXPECT_EQ(s.width(), 1920);
+  has = true;
+  s.Refresh();
+  EXPECT_EQ(s.width(), 2400);
+  EXPECT_EQ(s.safeArea().xMin(), 100);
+  EXPECT_EQ(s.safeArea().width, 2300);
+
+  // Without SDL video and without a source it is the default screen.
+  engine::SdlScreen bare;
+  EXPECT_EQ(bare.width(), engine::Screen::kDefaultWidth);
 }
 
 }  // namespace
