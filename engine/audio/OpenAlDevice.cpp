@@ -4,13 +4,43 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
 
 namespace {
+
+// While OpenAL probes its backends, the sound libraries under it (ALSA first)
+// print every failed probe straight to stderr; a machine without a sound card
+// would show a screenful of that. We say what matters ourselves, once.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
@@ -21,6 +51,7 @@ float AlGain(float g) { return std::max(0.0f, g); }
 }  // namespace
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenDefault(std::string* error) {
+  QuietStderr quiet;
   ALCdevice* d = alcOpenDevice(nullptr);
   if (!d) {
     if (error) *error = "no audio device could be opened";
