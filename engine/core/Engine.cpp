@@ -381,6 +381,7 @@ void Engine::Frame(double unscaledDelta) {
   AdvanceClocks(unscaledDelta < 0 ? config_.fixedFrameDelta : unscaledDelta);
   for (auto& s : subsystems_) s.system->OnPollInput(*this);
   DeliverScriptEvents();
+  for (auto& s : subsystems_) s.system->OnInputReady(*this);
   RunStarts();
   RunFixedSteps();
   RunUpdates();

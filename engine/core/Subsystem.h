@@ -12,6 +12,7 @@ class Subsystem {
   virtual ~Subsystem() = default;
   virtual void OnPollInput(Engine&) {}                // step 1
   virtual void OnScriptEvent(Engine&, const InputEvent&) {}  // step 1, from --input-script
+  virtual void OnInputReady(Engine&) {}               // end of step 1: this frame's input is complete
   virtual void OnFixedStep(Engine&, float /*dt*/) {}  // step 3, after OnFixedUpdate
   virtual void OnAfterUpdate(Engine&) {}              // after step 7 (animators, UI layout)
   virtual void OnRender(Engine&) {}                   // step 8

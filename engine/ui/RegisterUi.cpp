@@ -36,12 +36,7 @@ UiSystem* RegisterUi(Engine& engine) {
   Engine* e = &engine;
   engine.assets().RegisterKind(AssetTraits<UISprite>::kind,
                                [e](const std::string& name) { return UISprite::Load(*e, name); });
-  auto* ui = engine.AddSubsystem(std::make_unique<UiSystem>(engine));
-#ifdef WINGOVER_UI_HAS_INPUT
-  if (auto* input = engine.GetSubsystem<Input>())
-    ui->SetPointerSource([input] { return &input->pointerEvents(); });
-#endif
-  return ui;
+  return engine.AddSubsystem(std::make_unique<UiSystem>(engine));
 }
 
 }  // namespace engine

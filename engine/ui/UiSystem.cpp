@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
@@ -58,10 +60,21 @@ void UiSystem::AddCanvas(Canvas* c) {
 
 void UiSystem::RemoveCanvas(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
 
-void UiSystem::OnPollInput(Engine&) {
-  if (!pointerSource_) return;
-  if (std::vector<PointerEvent>* events = pointerSource_())
-    if (!events->empty()) HandlePointerEvents(*events);
+void UiSystem::OnInputReady(Engine& engine) {
+  if (!hookedRenderer_)
+    if (auto* renderer = engine.GetSubsystem<Renderer>()) {
+      renderer->SetUiPass([this](UiDrawList& list) { Fill(list); });
+      hookedRenderer_ = renderer;
+    }
+  if (auto* screen = engine.GetSubsystem<Screen>()) {
+    SetScreenSize({static_cast<float>(screen->width()), static_cast<float>(screen->height())});
+    PixelRect safe = screen->safeArea();
+    SetSafeArea({safe.xMin(), safe.yMin(), safe.xMax(), safe.yMax()});
+  }
+  std::vector<PointerEvent>* events = nullptr;
+  if (pointerSource_) events = pointerSource_();
+  else if (auto* input = engine.GetSubsystem<Input>()) events = &input->pointerEvents();
+  if (events && !events->empty()) HandlePointerEvents(*events);
 }
 
 void UiSystem::OnRender(Engine& engine) {

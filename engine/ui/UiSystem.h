@@ -21,6 +21,7 @@ namespace engine {
 class Canvas;
 class Entity;
 class Font;
+class Renderer;
 class UIButton;
 class UIGraphic;
 class UIScrollView;
@@ -30,14 +31,14 @@ class UiSystem : public Subsystem {
   explicit UiSystem(Engine& engine);
   ~UiSystem() override;
 
+  // Follows the Screen subsystem each frame when there is one.
   glm::vec2 screenSize() const { return screen_; }
   void SetScreenSize(glm::vec2 pixels);
   // xMin, yMin, xMax, yMax in pixels from the lower-left corner; the whole screen unless set.
   glm::vec4 safeArea() const;
   void SetSafeArea(glm::vec4 area);
 
-  // Where this frame's pointer events come from (the input layer); with none,
-  // only HandlePointerEvents feeds the interface.
+  // Where this frame's pointer events come from; by default the Input subsystem's.
   using PointerSource = std::function<std::vector<PointerEvent>*()>;
   void SetPointerSource(PointerSource source) { pointerSource_ = std::move(source); }
   // Runs on every click of a button, before its bound operations (the game plays its click sound).
@@ -46,7 +47,8 @@ class UiSystem : public Subsystem {
   // Marks what the interface took as consumed; the rest is left for the game.
   void HandlePointerEvents(std::vector<PointerEvent>& events);
 
-  // This frame's draw list, built on first request (the renderer's UI pass).
+  // This frame's draw list, built on first request. The renderer's interface
+  // pass calls it; the UI hooks itself into the engine's Renderer on its own.
   void Fill(UiDrawList& out);
   const UiDrawList& drawList() const { return list_; }
   // Layout, interface hooks and draw list now, whatever frame it is.
@@ -59,7 +61,7 @@ class UiSystem : public Subsystem {
   void AddCanvas(Canvas* c);
   void RemoveCanvas(Canvas* c);
 
-  void OnPollInput(Engine& engine) override;
+  void OnInputReady(Engine& engine) override;
   void OnRender(Engine& engine) override;
 
  private:
@@ -104,6 +106,7 @@ class UiSystem : public Subsystem {
   std::vector<PointerState> pointers_;
   UiDrawList list_;
   uint64_t builtFrame_ = UINT64_MAX;
+  Renderer* hookedRenderer_ = nullptr;  // whose interface pass this fills
 };
 
 }  // namespace engine

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIScrollView.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+namespace {
+
+using Kind = engine::PointerEvent::Kind;
+using Order = std::vector<std::string>;
+using uitest::UiFixture;
+using uitest::UiTestCounter;
+
+const glm::vec2 kPlay{640, 360};    // centre of the play button
+const glm::vec2 kCell{100, 100};    // the first carousel cell
+const glm::vec2 kOk{640, 560};      // the dialog's button
+const glm::vec2 kNothing{100, 600};
+
+struct PointerFixture : UiFixture {
+  UiTestCounter *counter, *scroll, *dialog;
+  PointerFixture() {
+    Load("ui/pointer.json");
+    counter = Find("Counter").GetComponent<UiTestCounter>();
+    scroll = Find("ScrollCounter").GetComponent<UiTestCounter>();
+    dialog = Find("DialogCounter").GetComponent<UiTestCounter>();
+    ui->clickHook = [this](engine::UIButton& b) { counter->order.push_back("hook:" + b.entity().name); };
+  }
+};
+
+TEST(UIButton, ClickCallsTheHookThenTheOperationBoundByName) {
+  PointerFixture f;
+  EXPECT_TRUE(f.Tap(kPlay));
+  EXPECT_EQ(f.counter->order, (Order{"Down", "Up", "hook:Play", "Count"}));
+  // A press on nothing is left for the game.
+  EXPECT_FALSE(f.Tap(kNothing));
+  EXPECT_EQ(f.counter->Calls("Count"), 1);
+}
+
+TEST(UIButton, NoClickWhenReleasedElsewhereOrNotInteractable) {
+  PointerFixture f;
+  f.Frame({UiFixture::Event(Kind::Down, kPlay)});
+  f.Frame({UiFixture::Event(Kind::Drag, kNothing)});
+  f.Frame({UiFixture::Event(Kind::Up, kNothing)});
+  EXPECT_EQ(f.counter->order, (Order{"Down", "Up"}));
+
+  f.counter->order.clear();
+  f.Find("Play").GetComponent<engine::UIButton>()->SetInteractable(false);
+  EXPECT_TRUE(f.Tap(kPlay)) << "a disabled button still covers what is under it";
+  EXPECT_TRUE(f.counter->order.empty());
+}
+
+TEST(UIButton, ModalPanelKeepsTheClickFromTheButtonUnderIt) {
+  PointerFixture f;
+  f.Find("Dialog").SetActive(true);
+  EXPECT_TRUE(f.Tap(kPlay));
+  EXPECT_TRUE(f.Tap(kNothing)) << "nothing below an open dialog sees the pointer";
+  EXPECT_EQ(f.counter->Calls("Count"), 0);
+  EXPECT_EQ(f.counter->Calls("Down"), 0);
+  f.Tap(kOk);
+  EXPECT_EQ(f.dialog->Calls("Count"), 1);
+  // Closed again, the screen below answers.
+  f.Find("Dialog").SetActive(false);
+  f.Tap(kPlay);
+  EXPECT_EQ(f.counter->Calls("Count"), 1);
+}
+
+TEST(UIScrollView, DragMovesTheContentAndReportsItsPhases) {
+  PointerFixture f;
+  auto* content = f.Find("Content").GetComponent<engine::RectTransform>();
+  float x0 = content->anchoredPosition().x;
+  f.Frame({UiFixture::Event(Kind::Down, kCell)});
+  f.Frame({UiFixture::Event(Kind::Drag, kCell + glm::vec2(4, 0))});  // inside the threshold: still a press
+  EXPECT_FLOAT_EQ(content->anchoredPosition().x, x0);
+  f.Frame({UiFixture::Event(Kind::Drag, kCell + glm::vec2(150, 3))});
+  f.Frame({UiFixture::Event(Kind::Drag, kCell + glm::vec2(200, 3))});
+  EXPECT_FLOAT_EQ(content->anchoredPosition().x, x0 + 200) << "horizontal only, and nothing of the press lost";
+  EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
+  EXPECT_TRUE(f.Find("Carousel").GetComponent<engine::UIScrollView>()->dragging());
+  f.Frame({UiFixture::Event(Kind::Up, kCell + glm::vec2(200, 3))});
+  EXPECT_EQ(f.scroll->order, (Order{"Down", "BeginDrag", "EndDrag", "Up"})) << "a drag is no click on the cell";
+
+  // A short press on a cell inside the scroll view is a click, and the scroll view still hears it.
+  f.scroll->order.clear();
+  content->SetAnchoredPosition({x0, 0});
+  f.Tap(kCell);
+  EXPECT_EQ(f.scroll->order, (Order{"Down", "Count", "Up"}));
+}
+
+}  // namespace
