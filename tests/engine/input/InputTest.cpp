@@ -220,4 +220,57 @@ TEST(InputTest, SdlEventsMapToKeysTouchesFocusAndQuit) {
   SDL_Quit();
 }
 
+// A virtual pad stands in for a real one: hot-plug, the four face buttons,
+// the stick with its dead zone and the d-pad, through SDL's controller API.
+TEST(InputTest, SdlGamePadHotPlugsAndMapsButtonsStickAndDPad) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+  {
+    auto engine = testsupport::MakeEngine();
+    Input* input = engine->AddSubsystem(std::make_unique<Input>(true));
+    engine->Frame();
+    EXPECT_FALSE(input->padConnected());
+
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    engine->Frame();
+    EXPECT_TRUE(input->padConnected());
+    SDL_Joystick* stick = SDL_JoystickOpen(index);  // our own hold, to move its controls
+    ASSERT_NE(stick, nullptr);
+
+    SDL_JoystickSetVirtualButton(stick, 3, 1);   // Y: pad button 3
+    SDL_JoystickSetVirtualButton(stick, 13, 1);  // d-pad left
+    SDL_JoystickSetVirtualAxis(stick, 0, 16384);
+    engine->Frame();
+    EXPECT_TRUE(input->GetPadButton(3));
+    EXPECT_TRUE(input->GetPadButtonDown(3));
+    EXPECT_NEAR(input->GetAxisRaw("Horizontal"), 0.5f, 1e-3f);
+    EXPECT_EQ(input->GetAxisRaw("DPadHorizontal"), -1);
+
+    SDL_JoystickSetVirtualAxis(stick, 0, -3000);  // inside the dead zone
+    SDL_JoystickSetVirtualButton(stick, 13, 0);
+    engine->Frame();
+    EXPECT_EQ(input->GetAxisRaw("Horizontal"), 0);
+    EXPECT_EQ(input->GetAxisRaw("DPadHorizontal"), 0);
+    EXPECT_TRUE(input->GetPadButton(3));
+    EXPECT_FALSE(input->GetPadButtonDown(3));
+
+    SDL_JoystickSetVirtualAxis(stick, 0, -32768);
+    engine->Frame();
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);  // unplugged with the button held and the stick over
+    engine->Frame();
+    EXPECT_FALSE(input->padConnected());
+    EXPECT_FALSE(input->GetPadButton(3));
+    EXPECT_TRUE(input->GetPadButtonUp(3));
+    EXPECT_EQ(input->GetAxisRaw("Horizontal"), 0);
+
+    ASSERT_GE(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0), 0);
+    engine->Frame();
+    EXPECT_TRUE(input->padConnected());
+    SDL_JoystickDetachVirtual(0);
+  }
+  SDL_Quit();
+}
+
 }  // namespace
