@@ -7,6 +7,8 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
+#include "game/pool/GameObjectPool.h"
+#include "game/pool/PlaneSmokeSource.h"
 
 namespace game {
 
@@ -238,16 +240,30 @@ void FlightModel::OnUpdate() {
   t.SetPosition(vec - t.forward() * totalSpeed * dt);
 }
 
+GameObjectPool* FlightModel::ObjectPool() const {
+  // The game manager's pool once the game manager exists; none until then.
+  return nullptr;
+}
+
 void FlightModel::MakeSomeSmoke() {
   if (smokeDisabled) return;
   smokeDisabled = true;
-  // The smoke source comes from the game manager's object pool; with no pool
-  // (or none free) there is no puff this time and the next manoeuvre may try.
-  smokeDisabled = false;
+  GameObjectPool* pool = ObjectPool();
+  PlaneSmokeSource* smoke = pool ? pool->PullOutPlaneSmokeSource() : nullptr;
+  if (!smoke) {
+    // None free: no puff this time, and the next manoeuvre may try again.
+    smokeDisabled = false;
+    return;
+  }
+  invokedPlaneSmokeSource = smoke;
+  // One unit behind the plane (the forward axis points to the tail), and following it.
+  smoke->EnterGameplay(transform().position() + transform().forward());
+  smoke->transform().SetParent(&transform(), true);
+  StartRoutine(SmokeLifetimeCoroutine());
 }
 
 void FlightModel::EndOfSmoke() {
-  invokedPlaneSmokeSource.Reset();
+  if (PlaneSmokeSource* smoke = invokedPlaneSmokeSource.Get()) smoke->ExitGameplay();
   smokeDisabled = false;
 }
 

@@ -15,6 +15,7 @@ class Registry;
 namespace game {
 
 class GameManager;
+class GameObjectPool;
 class PlaneSmokeSource;
 class AIPlane;
 class PlayerPlane;
@@ -131,6 +132,7 @@ class FlightModel : public engine::Component {
 
  private:
   void FlightControlReset();
+  GameObjectPool* ObjectPool() const;
   void MakeSomeSmoke();
   void EndOfSmoke();
   engine::Routine SmokeLifetimeCoroutine();
