@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/RegisterAnim.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+namespace {
+
+using engine::Animator;
+using uitest::UiTestCounter;
+
+struct AnimFixture : uitest::UiFixture {
+  engine::Entity* panel = nullptr;
+  Animator* animator = nullptr;
+  UiTestCounter* counter = nullptr;
+  AnimFixture() {
+    engine::RegisterAnim(*engine);
+    Load("ui/animated_panel.json");
+    panel = &Find("Panel");
+    animator = panel->GetComponent<Animator>();
+    counter = panel->GetComponent<UiTestCounter>();
+  }
+  float alpha() const { return panel->GetComponent<engine::UIImage>()->color.a; }
+  glm::vec2 title() { return Find("Title").GetComponent<engine::RectTransform>()->anchoredPosition(); }
+  void RunFor(double seconds) { engine->RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
+};
+
+TEST(Animator, InterfaceAnimationRunsOnRealTimeWhilePaused) {
+  AnimFixture f;
+  f.panel->SetActive(true);
+  f.engine->SetTimeScale(0);
+  const double start = f.engine->time().realTime;
+  f.animator->Play("Show");
+  f.RunFor(0.25);
+  EXPECT_NEAR(f.title().y, -50, 2);
+  EXPECT_NEAR(f.alpha(), 0.5f, 0.04f);
+  EXPECT_TRUE(f.Find("Badge").activeSelf());
+  f.RunFor(2);
+  ASSERT_EQ(f.counter->endedAt.size(), 1u) << "the event fires once";
+  EXPECT_NEAR(f.counter->endedAt[0] - start, 0.5, 1.0 / 60 + 1e-6);
+  EXPECT_EQ(f.title(), glm::vec2(0, 0));
+  EXPECT_TRUE(f.animator->finished());
+
+  // The same clip on scaled time stands still at time scale 0.
+  f.animator->updateMode = engine::AnimatorUpdateMode::Normal;
+  f.animator->PlayFromStart("Show");
+  f.RunFor(1);
+  EXPECT_EQ(f.animator->stateTime(), 0);
+  EXPECT_EQ(f.title(), glm::vec2(0, -100));
+  EXPECT_EQ(f.counter->Calls("AnimationEnded"), 1);
+}
+
+TEST(Animator, PlayingTheCurrentStateContinuesIt) {
+  AnimFixture f;
+  f.panel->SetActive(true);
+  f.animator->Play("Show");
+  f.RunFor(0.3);
+  float t = f.animator->stateTime();
+  f.animator->Play("Show");
+  EXPECT_EQ(f.animator->stateTime(), t);
+  f.RunFor(0.1);
+  f.animator->Play("Show");
+  f.RunFor(1);
+  EXPECT_EQ(f.counter->Calls("AnimationEnded"), 1);
+  // Another state and back starts it again.
+  f.animator->Play("Hide");
+  f.animator->Play("Show");
+  EXPECT_EQ(f.animator->stateTime(), 0);
+  EXPECT_EQ(f.alpha(), 0);
+}
+
+TEST(Animator, PlayOnTheFrameOfActivationShowsAtOnce) {
+  for (bool playFirst : {false, true}) {
+    AnimFixture f;
+    f.Frame();
+    f.animator->PlayFromStart("Hide");  // leaves the panel opaque until shown
+    if (playFirst) f.animator->Play("Show");
+    f.panel->SetActive(true);
+    if (!playFirst) f.animator->Play("Show");
+    // The first pose is there before any frame draws the panel.
+    EXPECT_EQ(f.alpha(), 0) << playFirst;
+    EXPECT_EQ(f.title(), glm::vec2(0, -100)) << playFirst;
+    EXPECT_FALSE(f.Find("Badge").activeSelf()) << playFirst;
+    f.RunFor(1);
+    EXPECT_EQ(f.counter->Calls("AnimationEnded"), 1) << playFirst;
+  }
+}
+
+TEST(Animator, TriggersWaitForTheirStateAndClipsHandOver) {
+  AnimFixture f;
+  f.panel->SetActive(true);
+  f.animator->Play("Pulse");
+  f.animator->SetTrigger("Close");
+  f.RunFor(0.1);
+  EXPECT_EQ(f.animator->currentState(), "Pulse") << "no transition from Pulse";
+  f.animator->Play("Show");
+  f.Frame();
+  EXPECT_EQ(f.animator->currentState(), "Hide") << "the waiting trigger is taken in Show";
+  f.animator->Play("Show");
+  f.RunFor(0.1);
+  EXPECT_EQ(f.animator->currentState(), "Show") << "and used up";
+
+  f.animator->Play("Flash");
+  f.Frame();
+  EXPECT_EQ(f.panel->GetComponent<engine::UIImage>()->color, glm::vec4(1));
+  f.RunFor(0.15);
+  EXPECT_NEAR(f.panel->GetComponent<engine::UIImage>()->color.a, 128 / 255.0f, 1e-5f) << "a step key holds";
+  f.RunFor(0.1);
+  EXPECT_EQ(f.animator->currentState(), "Pulse");
+}
+
+TEST(Animator, LoopingClipFiresItsEventEveryCycle) {
+  AnimFixture f;
+  f.panel->SetActive(true);
+  f.animator->Play("Pulse");
+  f.RunFor(2.1);
+  EXPECT_EQ(f.counter->Calls("Count"), 4);
+  EXPECT_LE(f.Find("Title").transform().localScale().x, 1.2f + 1e-5f);
+}
+
+TEST(AnimationClip, MalformedFilesNameThePlaceAndWhatWasExpected) {
+  struct Case {
+    const char* text;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"{ not json", ": /: expected valid JSON"},
+      {R"({"tracks": [{"property": "wobble", "keys": [{"time": 0, "value": 1}]}]})", "/tracks/0/property"},
+      {R"({"tracks": [{"property": "alpha", "keys": []}]})", "/tracks/0/keys"},
+      {R"({"tracks": [{"property": "alpha", "keys": [{"time": 1, "value": 1}, {"time": 0.5, "value": 0}]}]})",
+       "/tracks/0/keys/1/time"},
+      {R"({"tracks": [{"property": "scale", "keys": [{"time": 0, "value": [1, 1]}]}]})", "/tracks/0/keys/0/value"},
+      {R"({"tracks": [{"property": "active", "keys": [{"time": 0, "value": 1}]}]})", "/tracks/0/keys/0/value"},
+      {R"({"tracks": [{"property": "color", "keys": [{"time": 0, "value": "#12"}]}]})", "/tracks/0/keys/0/value"},
+      {R"({"events": [{"time": 0.5}]})", "/events/0"},
+      {R"({"loop": true})", "/length"},
+  };
+  for (const Case& c : cases) {
+    try {
+      engine::AnimationClip::Parse("bad", c.text, "anims/bad.json");
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const engine::LoadError& e) {
+      std::string m = e.what();
+      EXPECT_NE(m.find("anims/bad.json"), std::string::npos) << m;
+      EXPECT_NE(m.find(c.where), std::string::npos) << m;
+    }
+  }
+}
+
+TEST(Animator, StatesThatLeadNowhereFailTheLoad) {
+  AnimFixture f;
+  const char* scene = R"({"entities": [{"name": "A", "components": [{"type": "Animator",
+      "states": [{"name": "Show"}], "transitions": [{"trigger": "Close", "to": "Gone"}]}]}]})";
+  try {
+    engine::SceneLoader::BuildSceneFromText(*f.engine, scene, "bad_scene.json");
+    ADD_FAILURE() << "loaded";
+  } catch (const engine::LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("unknown state 'Gone'"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
