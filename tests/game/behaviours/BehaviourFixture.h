@@ -9,6 +9,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/ui/RegisterUi.h"
 #include "game/flight/FlightModel.h"
 #include "game/pool/RegisterPool.h"
 #include "game/progress/DataTypes.h"
@@ -20,6 +23,9 @@ class BehaviourFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     engine = testsupport::MakeEngine();
+    engine::RegisterPhysics(*engine);
+    engine::RegisterRenderTypes(*engine);
+    engine::RegisterUi(*engine);
     game::DataTypes::Register(engine->registry());
     game::FlightModel::Register(engine->registry());
     game::RegisterSoundBehavioursPool(engine->registry());
