@@ -127,6 +127,17 @@ struct WorldImpl {
 
   // Bodies ----------------------------------------------------------------
 
+  static bool IsIdentity(const btTransform& t) {
+    return t.getOrigin().length2() < 1e-12f && std::abs(t.getRotation().getW()) > 1.0f - 1e-6f;
+  }
+  // A body with one centred solid uses that shape itself: Bullet's continuous
+  // detection only works for convex body shapes, not compounds.
+  static btCollisionShape* BodyShape(BodyState& b) {
+    if (b.solids.empty()) return &b.empty;
+    if (b.solids.size() == 1 && IsIdentity(b.solids[0]->local)) return b.solids[0]->shape.get();
+    return &b.compound;
+  }
+
   void ApplyBodySettings(BodyState& b) {
     Rigidbody& rb = *b.rigidbody;
     btRigidBody& body = *b.body;
@@ -135,8 +146,7 @@ struct WorldImpl {
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    body.setCollisionShape(b.solids.empty() ? static_cast<btCollisionShape*>(&b.empty)
-                                            : static_cast<btCollisionShape*>(&b.compound));
+    body.setCollisionShape(BodyShape(b));
     if (!b.solids.empty()) b.compound.recalculateLocalAabb();
     if (kinematic) {
       body.setMassProps(0, btVector3(0, 0, 0));
@@ -147,7 +157,7 @@ struct WorldImpl {
       const float mass = std::max(rb.mass_, 1e-6f);
       btVector3 inertia(0, 0, 0);
       if (!b.solids.empty())
-        b.compound.calculateLocalInertia(mass, inertia);
+        body.getCollisionShape()->calculateLocalInertia(mass, inertia);
       else
         inertia = btVector3(1, 1, 1) * (0.1f * mass);  // a small ball, so a body without solids still turns sanely
       body.setMassProps(mass, inertia);
@@ -155,12 +165,9 @@ struct WorldImpl {
     }
     body.updateInertiaTensor();
     body.setGravity(!kinematic && rb.useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
-    // Bullet damps by (1 - d)^dt; pick d so that one step multiplies by 1 / (1 + drag dt).
-    auto damping = [this](float drag) {
-      float perStep = 1.0f / (1.0f + std::max(drag, 0.0f) * fixedStep);
-      return 1.0f - std::pow(perStep, 1.0f / fixedStep);
-    };
-    body.setDamping(damping(rb.drag_), damping(rb.angularDrag_));
+    // Drag is applied after each step (ApplyDrag): Bullet's own (1 - d)^dt form
+    // rounds every drag above about 20 to a dead stop in single precision.
+    body.setDamping(0, 0);
     const bool continuous = !kinematic && rb.collisionDetection_ != Rigidbody::CollisionDetection::Discrete;
     float extent = 1e9f;
     for (const ColliderState* s : b.solids) extent = std::min(extent, s->minExtent);
@@ -459,7 +466,10 @@ struct WorldImpl {
             childrenMoved = true;
           }
         }
-        if (childrenMoved) b->compound.recalculateLocalAabb();
+        if (childrenMoved) {
+          b->compound.recalculateLocalAabb();
+          if (b->solids.size() == 1) ReinsertBody(*b);  // it may have left (or reached) the centre
+        }
       }
       if (!b->rigidbody->isKinematic_) {
         b->preLinear = body.getLinearVelocity();
@@ -502,6 +512,7 @@ struct WorldImpl {
     for (BodyState* b : bodies) {
       if (b->rigidbody->isKinematic_) continue;
       btRigidBody& body = *b->body;
+      ApplyDrag(*b);
       b->stepPrev = b->prevPose;
       b->stepCur = body.getWorldTransform();
       if (!(b->stepCur == b->prevPose)) {
@@ -513,6 +524,16 @@ struct WorldImpl {
     // Static volumes sleep again, so resting bodies beside them cost nothing.
     for (ColliderState* cs : movedStatics) cs->object->setActivationState(ISLAND_SLEEPING);
     movedStatics.clear();
+  }
+
+  // One step multiplies the velocities by 1 / (1 + drag dt).
+  void ApplyDrag(BodyState& b) {
+    btRigidBody& body = *b.body;
+    if (!body.isActive()) return;
+    const Rigidbody& rb = *b.rigidbody;
+    if (rb.drag_ > 0) body.setLinearVelocity(body.getLinearVelocity() * (1.0f / (1.0f + rb.drag_ * fixedStep)));
+    if (rb.angularDrag_ > 0)
+      body.setAngularVelocity(body.getAngularVelocity() * (1.0f / (1.0f + rb.angularDrag_ * fixedStep)));
   }
 
   static void AddContact(Pair& p, const ContactPoint& cp) {
