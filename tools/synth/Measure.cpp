@@ -102,10 +102,11 @@ Measurement Measure(const std::vector<int16_t>& pcm, int sampleRate) {
       frameP[k] = std::norm(buf[k]);
       power[k] += frameP[k];
     }
-    // A bin well above the median of its neighbours (within about a sixth of an
-    // octave) belongs to a partial; noise, however coloured, rarely stands out so.
+    // A bin well above the median of its neighbours (within a sixth of an octave,
+    // at most 24 bins) belongs to a partial; noise, however coloured, rarely
+    // stands out so.
     for (size_t k = firstTonalBin; k + 1 < frame / 2; ++k) {
-      const size_t half = std::max<size_t>(4, k / 8);
+      const size_t half = std::clamp<size_t>(k / 8, 4, 24);
       const size_t lo = k > half ? k - half : 1, hi = std::min(frame / 2, k + half + 1);
       around.assign(frameP.begin() + static_cast<std::ptrdiff_t>(lo), frameP.begin() + static_cast<std::ptrdiff_t>(hi));
       std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2), around.end());

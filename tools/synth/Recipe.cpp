@@ -314,7 +314,13 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
     if (!j["loop"].is_boolean()) r.Fail("/loop", "expected true or false, got " + Reader::Show(j["loop"]));
     recipe.loop = j["loop"].get<bool>();
   }
-  recipe.seed = static_cast<uint32_t>(r.Number(j, "", "seed", 1, 0, 1e9f));
+  if (j.contains("seed")) {
+    const json& seed = j["seed"];
+    if (!seed.is_number_unsigned() || seed.get<uint64_t>() > 0xFFFFFFFFull) {
+      r.Fail("/seed", "expected a whole number from 0 to 4294967295, got " + Reader::Show(seed));
+    }
+    recipe.seed = static_cast<uint32_t>(seed.get<uint64_t>());
+  }
   recipe.peakDb = r.Number(j, "", "peak", -1, -40, -0.3f);
   if (j.contains("echo")) {
     const json& e = j["echo"];

@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kMinus60Db = 6.907755278982137;  // ln(1000)
+constexpr int64_t kControlStep = 8;  // samples between filter coefficient updates
 
 // Small, fixed PRNG (xorshift32 over a splitmix-seeded state) so noise is the
 // same on every machine and every build; std distributions are not portable.
@@ -299,7 +300,8 @@ void RenderLayer(const Recipe& recipe, const Layer& layer, size_t layerIndex, in
           const Filter& flt = layer.filters[k];
           Svf& svf = filters[static_cast<size_t>(v)][k];
           const bool moving = flt.time > 0 || (filterLfo[k].on() && flt.lfo.depth > 0);
-          if (moving || n == s0) {
+          // Moving cutoffs are updated at control rate, on a grid that repeats with the loop.
+          if (n == s0 || (moving && (n % loopSamples) % kControlStep == 0)) {
             double cutoff = flt.time > 0 ? GlideAt({flt.cutoff, flt.to, flt.time}, t) : flt.cutoff;
             if (filterLfo[k].on()) cutoff *= std::exp2(flt.lfo.depth * filterLfo[k].At(clock));
             svf.Set(cutoff, flt.q, sr);

@@ -20,6 +20,7 @@ TEST(RecipeTest, MalformedRecipesNameFilePathAndExpectation) {
       {"{\"duration\": \"long\", \"layers\": [{}]}", "/duration", "expected a number"},
       {"{\"duration\": 1, \"layers\": []}", "/layers", "non-empty array"},
       {"{\"duration\": 1, \"peak\": 0, \"layers\": [{}]}", "/peak", "from -40 to -0.3"},
+      {"{\"duration\": 1, \"seed\": 1.5, \"layers\": [{}]}", "/seed", "whole number"},
       {"{\"duration\": 1, \"sampleRate\": 48000, \"layers\": [{}]}", "/sampleRate", "44100 or 22050"},
       {"{\"duration\": 1, \"layers\": [{\"wave\": \"sawtooth\"}]}", "/layers/0/wave", "\"saw\""},
       {"{\"duration\": 1, \"layers\": [{\"wave\": \"saw\", \"frq\": 3}]}", "/layers/0/frq", "unknown key"},
