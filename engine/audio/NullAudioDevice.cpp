@@ -7,6 +7,11 @@
 
 namespace engine {
 
+const std::string& NullAudioDevice::Record::clipName() const {
+  static const std::string none;
+  return clip ? clip->name() : none;
+}
+
 VoiceId NullAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, float gain, float pitch, bool loop,
                               VoiceKind kind) {
   if (!clip) return 0;
@@ -37,7 +42,7 @@ const NullAudioDevice::Voice* NullAudioDevice::Find(VoiceId id) const {
 
 void NullAudioDevice::Note(Call c, const Voice& v) {
   if (recordsFull()) return;
-  records_.push_back({c, v.clip ? v.clip->name() : std::string(), v.gain, v.pitch, v.loop, time_, v.id});
+  records_.push_back({c, v.clip, v.gain, v.pitch, v.loop, time_, v.id});
 }
 
 void NullAudioDevice::Stop(VoiceId id) {
@@ -97,7 +102,7 @@ double NullAudioDevice::Position(VoiceId id) const {
 void NullAudioDevice::SetListenerGain(float gain) {
   if (gain == listenerGain_) return;
   listenerGain_ = gain;
-  if (!recordsFull()) records_.push_back({Call::ListenerGain, std::string(), gain, 0, false, time_, 0});
+  if (!recordsFull()) records_.push_back({Call::ListenerGain, nullptr, gain, 0, false, time_, 0});
 }
 
 void NullAudioDevice::Update(double realDelta) {

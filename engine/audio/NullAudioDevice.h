@@ -3,9 +3,11 @@
 // length divided by its pitch of real time) and records every call.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 
 namespace engine {
@@ -15,12 +17,13 @@ class NullAudioDevice : public AudioDevice {
   enum class Call { Play, OneShot, Stop, Pause, Resume, Gain, Pitch, Loop, Ended, ListenerGain };
   struct Record {
     Call call = Call::Play;
-    std::string clip;    // "" for the listener
+    std::shared_ptr<const AudioClip> clip;  // null for the listener; shared, so recording never copies a name
     float volume = 0;    // gain of the voice at the call (the listener's for ListenerGain)
     float pitch = 0;
     bool loop = false;
     double time = 0;     // the device's real time of the call
     VoiceId voice = 0;
+    const std::string& clipName() const;
   };
 
   static constexpr int kMaxVoices = 64;

@@ -53,7 +53,7 @@ TEST(AudioSourceTest, SceneSourcesPlayOnAwakeThroughTheirMixerGroups) {
   auto plays = rig.device->Calls(Call::Play);
   ASSERT_EQ(plays.size(), 2u);  // "Quiet" does not play on awake
   const float engines = std::pow(10.0f, -6.0f / 20.0f);
-  EXPECT_EQ(plays[0].clip, "audio_hum");
+  EXPECT_EQ(plays[0].clipName(), "audio_hum");
   EXPECT_FLOAT_EQ(plays[0].volume, 0.5f * engines);
   EXPECT_FLOAT_EQ(plays[0].pitch, 1.25f);
   EXPECT_TRUE(plays[0].loop);
@@ -171,7 +171,7 @@ TEST(AudioSourceTest, OneShotsOverlapOnOneSourceAndFollowItsVolume) {
   EXPECT_FLOAT_EQ(shots[0].volume, 0.8f);
   EXPECT_FLOAT_EQ(shots[1].volume, 0.4f);
   EXPECT_FLOAT_EQ(shots[2].volume, 0.2f);
-  EXPECT_EQ(shots[2].clip, "audio_hum");
+  EXPECT_EQ(shots[2].clipName(), "audio_hum");
   EXPECT_EQ(rig.device->liveVoices(), 3);
   EXPECT_FALSE(s->isPlaying());  // one-shots are not the source's clip
 
