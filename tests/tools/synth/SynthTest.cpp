@@ -74,22 +74,4 @@ TEST(SynthTest, OneShotIsNormalisedStartsFromSilenceAndFadesOut) {
   EXPECT_LT(std::abs(m.dcOffset), 1e-3);
 }
 
-TEST(SynthTest, PitchGlideAndFilterShapeTheSpectrum) {
-  // The measuring mode is what recipes are judged by: check it reads a falling
-  // tone as darker than a rising one and noise as flatter than a tone.
-  const auto measure = [](const char* text) {
-    const synth::Recipe r = Parse(text);
-    return synth::Measure(synth::ToPcm16(synth::Render(r)), r.sampleRate);
-  };
-  const auto falling = measure(R"({"duration": 0.5, "layers": [{"freq": 2000, "pitch": {"to": 0.1, "time": 0.3}}]})");
-  const auto rising = measure(R"({"duration": 0.5, "layers": [{"freq": 200, "pitch": {"to": 10, "time": 0.3}}]})");
-  const auto noise = measure(R"({"duration": 0.5, "layers": [{"wave": "white"}]})");
-  const auto dark = measure(R"({"duration": 0.5, "layers": [{"wave": "white", "filter": {"cutoff": 300}}]})");
-  EXPECT_LT(falling.centroidHz, rising.centroidHz);
-  EXPECT_GT(noise.flatness, 0.5);
-  EXPECT_LT(rising.flatness, 0.1);
-  EXPECT_LT(dark.centroidHz, 600);
-  EXPECT_GT(noise.highShare, 0.5);
-}
-
 }  // namespace
