@@ -12,7 +12,8 @@
 namespace game {
 
 void SimpleFollowCamera::OnLateUpdate() {
-  PlayerInput* input = engine().FindComponent<PlayerInput>();
+  if (!player_) player_ = engine().FindComponent<PlayerInput>();
+  PlayerInput* input = player_.Get();
   FlightModel* fm = input ? input->flightModel.Get() : nullptr;
   if (!fm) return;
   // The forward axis points to the tail; keep only its horizontal part so the

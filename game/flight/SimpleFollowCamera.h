@@ -10,6 +10,8 @@ class Registry;
 
 namespace game {
 
+class PlayerInput;
+
 class SimpleFollowCamera : public engine::Component {
  public:
   float distance = 30;    // world units behind the plane
@@ -22,6 +24,7 @@ class SimpleFollowCamera : public engine::Component {
   static void Register(engine::Registry& registry);
 
  private:
+  engine::Handle<PlayerInput> player_;  // found once, looked for again if it goes
   bool placed_ = false;
 };
 
