@@ -70,6 +70,8 @@ void UiSystem::OnInputReady(Engine& engine) {
     SetScreenSize({static_cast<float>(screen->width()), static_cast<float>(screen->height())});
     PixelRect safe = screen->safeArea();
     SetSafeArea({safe.xMin(), safe.yMin(), safe.xMax(), safe.yMax()});
+  } else if (hookedRenderer_ && hookedRenderer_->width() > 0 && hookedRenderer_->height() > 0) {
+    SetScreenSize({static_cast<float>(hookedRenderer_->width()), static_cast<float>(hookedRenderer_->height())});
   }
   std::vector<PointerEvent>* events = nullptr;
   if (pointerSource_) events = pointerSource_();

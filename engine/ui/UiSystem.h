@@ -31,7 +31,7 @@ class UiSystem : public Subsystem {
   explicit UiSystem(Engine& engine);
   ~UiSystem() override;
 
-  // Follows the Screen subsystem each frame when there is one.
+  // Follows the Screen subsystem each frame when there is one, else the renderer's size.
   glm::vec2 screenSize() const { return screen_; }
   void SetScreenSize(glm::vec2 pixels);
   // xMin, yMin, xMax, yMax in pixels from the lower-left corner; the whole screen unless set.
