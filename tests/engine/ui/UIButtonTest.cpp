@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/InputScript.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
@@ -35,6 +36,23 @@ TEST(UIButton, ClickCallsTheHookThenTheOperationBoundByName) {
   // A press on nothing is left for the game.
   EXPECT_FALSE(f.Tap(kNothing));
   EXPECT_EQ(f.counter->Calls("Count"), 1);
+}
+
+TEST(UIButton, ScriptedTouchOnTheButtonClicksItAndIsConsumed) {
+  PointerFixture f;
+  f.ui->SetPointerSource(nullptr);  // the Input subsystem's events, as in the game
+  engine::Input* input = engine::RegisterInput(*f.engine, true);
+  f.engine->SetInputScript(engine::InputScript::Parse(
+      "0.05 touch down 3 0.5 0.5\n0.10 touch up 3 0.5 0.5\n0.20 touch down 4 0.1 0.1\n", "tap.txt"));
+  bool sawConsumedDown = false, sawFreeDown = false;
+  for (int i = 0; i < 20; ++i) {
+    f.engine->Frame();
+    for (const auto& ev : input->pointerEvents())
+      if (ev.kind == Kind::Down) (ev.consumed ? sawConsumedDown : sawFreeDown) = true;
+  }
+  EXPECT_EQ(f.counter->order, (Order{"Down", "Up", "hook:Play", "Count"}));
+  EXPECT_TRUE(sawConsumedDown) << "the game sees the press on the button as taken";
+  EXPECT_TRUE(sawFreeDown) << "and a press on nothing as its own";
 }
 
 TEST(UIButton, NoClickWhenReleasedElsewhereOrNotInteractable) {
