@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -210,6 +214,30 @@ TEST_F(PlayerInputTest, FieldOfViewFollowsBoostAndSlowdown) {
   RunUntil(5.0);
   // Full boost (2) and speed back: 1 * 10.
   EXPECT_NEAR(input->currentCameraFOVValue, 10, 1e-3f);
+}
+
+TEST_F(PlayerInputTest, TraceCarriesThePlayerAndTheGameState) {
+  testsupport::TempDir dir;
+  engine->EnableTrace(dir.File("trace.jsonl"));
+  Start("1.5 key down Left\n");
+  RunUntil(2.0);
+  std::istringstream in(testsupport::ReadFile(dir.File("trace.jsonl")));
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  const nlohmann::json j = nlohmann::json::parse(last);
+  auto keys = [](const nlohmann::json& o) {
+    std::set<std::string> k;
+    for (auto it = o.begin(); it != o.end(); ++it) k.insert(it.key());
+    return k;
+  };
+  EXPECT_EQ(keys(j["player"]), (std::set<std::string>{"position", "turn", "tilt", "totalTilt", "tiltBoostSpin",
+                                                       "boostCurrent", "slowdownCurrent", "speedstopCurrent",
+                                                       "totalSpeed", "quickTurn", "inputState", "userInputEnabled"}));
+  EXPECT_EQ(keys(j["game"]), (std::set<std::string>{"level", "levelPhase", "lives", "kills", "killsInLastLevel",
+                                                     "continues", "playerAlive", "credits", "selectedPlayerPlaneID"}));
+  EXPECT_EQ(j["player"]["inputState"], "TurnLeft");
+  EXPECT_EQ(j["player"]["turn"].get<float>(), plane().turn);
+  EXPECT_EQ(j["game"]["selectedPlayerPlaneID"], "flight_plane");
 }
 
 }  // namespace
