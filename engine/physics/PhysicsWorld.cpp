@@ -580,6 +580,19 @@ struct WorldImpl {
         cp.point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
         cp.normal = ToGlm(pt.m_normalWorldOnB);  // from body 1 towards body 0
         cp.separation = d;
+        // A manifold's points nearly always belong to one pair: keep them in one entry.
+        if (!current.empty() && j > 0) {
+          Pair& last = current.back();
+          if (last.a == c0 && last.b == c1) {
+            AddContact(last, cp);
+            continue;
+          }
+          if (last.a == c1 && last.b == c0) {
+            cp.normal = -cp.normal;
+            AddContact(last, cp);
+            continue;
+          }
+        }
         AddCurrent(c0, c1, kind, &cp);
       }
     }
@@ -698,11 +711,13 @@ struct WorldImpl {
     // Exits first, so a volume moving from one trigger into another hears them
     // in that order; then enters by distance along the sweeps, so a bullet
     // that stops at the first volume never hears of the ones behind it.
-    std::stable_sort(events.begin(), events.end(), [](const PendingEvent& x, const PendingEvent& y) {
+    // (std::sort with a total order: stable_sort would take a heap buffer each step.)
+    std::sort(events.begin(), events.end(), [](const PendingEvent& x, const PendingEvent& y) {
       const bool xExit = x.type == PendingEvent::Type::TriggerExit;
       const bool yExit = y.type == PendingEvent::Type::TriggerExit;
       if (xExit != yExit) return xExit;
-      return !xExit && x.order < y.order;
+      if (!xExit && x.order != y.order) return x.order < y.order;
+      return x.sa != y.sa ? x.sa < y.sa : x.sb < y.sb;
     });
   }
 
