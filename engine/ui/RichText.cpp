@@ -124,16 +124,29 @@ std::optional<glm::vec4> RichText::ParseColor(std::string_view v) {
 }
 
 void RichText::Parse(std::string_view text, const glm::vec4& baseColor, float baseSize, std::vector<TextRun>& out) {
-  out.clear();
-  std::vector<glm::vec4> colors{baseColor};
-  std::vector<float> sizes{baseSize};
+  // Kept in place, so that laying out a changed text (a countdown) allocates nothing; tags nested
+  // deeper than this show as text.
+  constexpr size_t kDepth = 8;
+  size_t runs = 0;
+  glm::vec4 colors[kDepth];
+  float sizes[kDepth];
+  size_t colorDepth = 1, sizeDepth = 1;
+  colors[0] = baseColor;
+  sizes[0] = baseSize;
   auto append = [&](std::string_view piece) {
     if (piece.empty()) return;
-    bool colored = colors.size() > 1;
-    if (out.empty() || out.back().color != colors.back() || out.back().size != sizes.back() ||
-        out.back().colored != colored)
-      out.push_back({std::string(), colors.back(), sizes.back(), colored});
-    out.back().text.append(piece);
+    bool colored = colorDepth > 1;
+    const glm::vec4& c = colors[colorDepth - 1];
+    float size = sizes[sizeDepth - 1];
+    if (runs == 0 || out[runs - 1].color != c || out[runs - 1].size != size || out[runs - 1].colored != colored) {
+      if (runs == out.size()) out.emplace_back();
+      TextRun& r = out[runs++];
+      r.text.clear();
+      r.color = c;
+      r.size = size;
+      r.colored = colored;
+    }
+    out[runs - 1].text.append(piece);
   };
   size_t i = 0, plainStart = 0;
   while (i < text.size()) {
@@ -150,24 +163,24 @@ void RichText::Parse(std::string_view text, const glm::vec4& baseColor, float ba
     std::string_view body = text.substr(i + 1, close - i - 1);
     bool taken = false;
     if (StartsWithNoCase(body, "color=")) {
-      if (auto c = ParseColor(body.substr(6))) {
+      if (auto c = ParseColor(body.substr(6)); c && colorDepth < kDepth) {
         append(text.substr(plainStart, i - plainStart));
-        colors.push_back(*c);
+        colors[colorDepth++] = *c;
         taken = true;
       }
     } else if (StartsWithNoCase(body, "size=")) {
-      if (auto s = ParseSize(Unquote(body.substr(5)))) {
+      if (auto s = ParseSize(Unquote(body.substr(5))); s && sizeDepth < kDepth) {
         append(text.substr(plainStart, i - plainStart));
-        sizes.push_back(*s);
+        sizes[sizeDepth++] = *s;
         taken = true;
       }
-    } else if (EqualsNoCase(body, "/color") && colors.size() > 1) {
+    } else if (EqualsNoCase(body, "/color") && colorDepth > 1) {
       append(text.substr(plainStart, i - plainStart));
-      colors.pop_back();
+      --colorDepth;
       taken = true;
-    } else if (EqualsNoCase(body, "/size") && sizes.size() > 1) {
+    } else if (EqualsNoCase(body, "/size") && sizeDepth > 1) {
       append(text.substr(plainStart, i - plainStart));
-      sizes.pop_back();
+      --sizeDepth;
       taken = true;
     }
     if (taken) {
@@ -178,6 +191,7 @@ void RichText::Parse(std::string_view text, const glm::vec4& baseColor, float ba
     }
   }
   append(text.substr(plainStart));
+  out.resize(runs);
 }
 
 std::string ToUpperLatin(std::string_view text) {

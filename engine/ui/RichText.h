@@ -24,8 +24,8 @@ struct TextRun {
 
 namespace RichText {
 
-// Appends the runs of `text` to `out` (cleared first); consecutive characters of
-// one style form one run.
+// The runs of `text` into `out` (its earlier contents are reused, not kept);
+// consecutive characters of one style form one run.
 void Parse(std::string_view text, const glm::vec4& baseColor, float baseSize, std::vector<TextRun>& out);
 // "#RRGGBB", "#RRGGBBAA" or a colour name, any case.
 std::optional<glm::vec4> ParseColor(std::string_view value);

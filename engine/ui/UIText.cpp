@@ -89,11 +89,8 @@ void UIText::Layout(Font& font, float scaleFactor) {
   };
 
   // Greedy line breaking: [start, end) per line, trailing blanks not counted in the width.
-  struct Line {
-    size_t start, end;
-    float width, ascender, height;
-  };
-  std::vector<Line> lines;
+  std::vector<Line>& lines = lines_;
+  lines.clear();
   size_t start = 0;
   while (start <= chars_.size()) {
     float x = 0;

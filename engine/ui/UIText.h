@@ -54,6 +54,10 @@ class UIText : public UIGraphic {
     bool colored;
     bool box;            // the font has no glyph: a solid box stands in
   };
+  struct Line {
+    size_t start, end;
+    float width, ascender, height;
+  };
   bool LayoutCurrent(const Font& font, float scaleFactor) const;
 
   std::string text_;
@@ -70,6 +74,7 @@ class UIText : public UIGraphic {
   std::vector<TextRun> runs_;
   std::vector<Char> chars_;
   std::vector<Laid> laid_;
+  std::vector<Line> lines_;
   int lineCount_ = 0;
   float preferredWidth_ = 0, preferredHeight_ = 0;
 };
