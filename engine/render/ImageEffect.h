@@ -1,0 +1,22 @@
+// A full-screen pass on its camera's image: copies the image through
+// "material" ("material:ImageDim" dims and desaturates by "_EffectAmount",
+// "material:ImageBlit" copies). Passes run in component order; a disabled one
+// is skipped, which is how the graphics-quality setting switches them.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class Registry;
+
+class ImageEffect : public Component {
+ public:
+  MaterialRef material;  // null: a plain copy
+
+  static void Register(Registry& r);
+  bool OnRenderImage(RenderTarget& source, RenderTarget& destination) override;
+};
+
+}  // namespace engine

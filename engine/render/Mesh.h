@@ -1,0 +1,47 @@
+// A low-poly model built at load time from primitive parts (box, wedge,
+// cylinder, cone, sphere) with flat colours, as assets/meshes/NAME.json
+// describes it. CPU data only: a renderer uploads it once, the null renderer never.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Assets.h"
+
+namespace engine {
+
+class Engine;
+
+struct MeshVertex {
+  glm::vec3 position{0};
+  glm::vec3 normal{0, 1, 0};
+  glm::vec4 color{1};
+};
+
+class Mesh {
+ public:
+  std::string name;
+  std::vector<MeshVertex> vertices;  // three per triangle, flat normals
+  glm::vec3 boundsMin{0};
+  glm::vec3 boundsMax{0};
+
+  int triangleCount() const { return static_cast<int>(vertices.size() / 3); }
+  glm::vec3 boundsCenter() const { return (boundsMin + boundsMax) * 0.5f; }
+  float boundsRadius() const { return glm::length(boundsMax - boundsMin) * 0.5f; }
+
+  // Parses the mesh format; throws LoadError naming `file`, the JSON path and
+  // what was expected.
+  static Mesh FromJson(const std::string& text, const std::string& file, const std::string& name);
+  // Registers the "mesh" kind (meshes/NAME.json) with the engine's assets.
+  static void RegisterKind(Engine& engine);
+};
+
+template <>
+struct AssetTraits<Mesh> {
+  static constexpr const char* kind = "mesh";
+};
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+void Renderer::SetGlobalFloat(const std::string& name, float value) {
+  if (name == "_Curvature") {
+    settings.curvature = value;
+    return;
+  }
+  for (auto& [n, v] : globalFloats_)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  globalFloats_.emplace_back(name, value);
+}
+
+const float* Renderer::FindGlobalFloat(const std::string& name) const {
+  if (name == "_Curvature") return &settings.curvature;
+  for (const auto& [n, v] : globalFloats_)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+void Renderer::SetGlobalColor(const std::string& name, const glm::vec4& value) {
+  for (auto& [n, v] : globalColors_)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  globalColors_.emplace_back(name, value);
+}
+
+const glm::vec4* Renderer::FindGlobalColor(const std::string& name) const {
+  for (const auto& [n, v] : globalColors_)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+void Renderer::Subscribe(CameraEvent event, Component* owner, std::function<void(Camera&)> callback) {
+  listeners_.push_back({event, Handle<Component>(owner), std::move(callback)});
+}
+
+void Renderer::Unsubscribe(Component* owner) {
+  // Marked only: a callback may unsubscribe while Notify walks the list.
+  for (auto& l : listeners_)
+    if (l.owner == owner) l.callback = nullptr;
+}
+
+void Renderer::Notify(CameraEvent event, Camera& camera) {
+  for (size_t i = 0; i < listeners_.size(); ++i) {
+    if (listeners_[i].event != event || !listeners_[i].callback || !listeners_[i].owner) continue;
+    auto callback = listeners_[i].callback;  // the list may grow during the call
+    callback(camera);
+  }
+  std::erase_if(listeners_, [](const Listener& l) { return !l.callback || !l.owner; });
+}
+
+void Renderer::OnSceneUnloading(Engine&) {
+  settings = hasStaged_ ? staged_ : RenderSettings{};
+  hasStaged_ = false;
+}
+
+bool Renderer::Frustum::Contains(const glm::vec3& c, float radius) const {
+  for (const glm::vec4& p : planes)
+    if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
+  return true;
+}
+
+Renderer::Frustum Renderer::FrustumOf(const glm::mat4& m) {
+  Frustum f;
+  glm::mat4 t = glm::transpose(m);
+  f.planes[0] = t[3] + t[0];
+  f.planes[1] = t[3] - t[0];
+  f.planes[2] = t[3] + t[1];
+  f.planes[3] = t[3] - t[1];
+  f.planes[4] = t[3] + t[2];
+  f.planes[5] = t[3] - t[2];
+  for (glm::vec4& p : f.planes) p /= glm::length(glm::vec3(p));
+  return f;
+}
+
+namespace {
+template <class Hook>
+void ForCameraComponents(Camera& camera, Hook hook) {
+  Entity& e = camera.entity();
+  for (size_t i = 0; i < e.components().size(); ++i) {
+    Component* c = e.components()[i].get();
+    if (c->isActiveAndEnabled()) hook(*c);
+  }
+}
+}  // namespace
+
+void Renderer::OnRender(Engine&) {
+  stats_ = {};
+  BeginFrame();
+  frameCameras_.assign(cameras_.begin(), cameras_.end());
+  std::stable_sort(frameCameras_.begin(), frameCameras_.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  int current = 0;
+  for (Camera* camera : frameCameras_) {
+    if (!camera->isActiveAndEnabled()) continue;  // switched off by an earlier camera's hooks
+    Notify(CameraEvent::PreCull, *camera);
+    ForCameraComponents(*camera, [](Component& c) { c.OnPreCull(); });
+    Frustum cull = FrustumOf(camera->projectionMatrix() * camera->worldToCameraMatrix());
+    Notify(CameraEvent::PreRender, *camera);
+    ForCameraComponents(*camera, [](Component& c) { c.OnPreRender(); });
+    DrawCamera(*camera, cull, Target(current));
+    ForCameraComponents(*camera, [&](Component& c) {
+      if (c.OnRenderImage(Target(current), Target(1 - current))) current = 1 - current;
+    });
+  }
+  ui_.Clear();
+  if (uiPass_) uiPass_(ui_);
+  DrawUi(ui_, Target(current));
+  Present(Target(current));
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "engine/render/Shaders.h"
+
+namespace engine::shaders {
+
+namespace {
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aTint;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform float _Curvature;
+uniform vec4 _Color;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  // The world bends down with the square of the ground distance from the eye.
+  vec2 d = world.xz - uCameraPos.xz;
+  world.y -= _Curvature * dot(d, d);
+  vWorld = world.xyz;
+  vColor = aColor * aTint * _Color;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFog = R"(
+uniform vec3 uCameraPos;
+uniform vec4 uFogColor;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+vec3 ApplyFog(vec3 rgb, vec3 world) {
+  float f = clamp((uFogRange.y - length(world - uCameraPos)) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  return mix(uFogColor.rgb, rgb, mix(1.0, f, uFogOn));
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPos[8];
+uniform vec4 uPointColor[8];
+out vec4 fragColor;
+void main() {
+  vec3 rgb = vColor.rgb;
+#ifndef UNLIT
+  vec3 n = normalize(vNormal);
+  vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+  for (int i = 0; i < 8; ++i) {
+    if (i >= uPointCount) break;
+    vec3 l = uPointPos[i].xyz - vWorld;
+    float dist = length(l);
+    float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+    light += uPointColor[i].rgb * att * att * max(dot(n, l / max(dist, 0.0001)), 0.0);
+  }
+  rgb *= light;
+#endif
+  fragColor = vec4(ApplyFog(rgb, vWorld), vColor.a);
+}
+)";
+
+const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform float _Curvature;
+uniform vec4 _Color;
+uniform vec4 _MainTex_ST;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec3 world = aPosition;
+  vec2 d = world.xz - uCameraPos.xz;
+  world.y -= _Curvature * dot(d, d);
+  vWorld = world;
+  vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
+  vColor = aColor * _Color;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(_MainTex, vUv) * vColor;
+  fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
+}
+)";
+
+const char* kFullScreenVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kBlitFragment = R"(
+in vec2 vUv;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(_MainTex, vUv).rgb * _Color.rgb, 1.0);
+}
+)";
+
+const char* kDimFragment = R"(
+in vec2 vUv;
+uniform sampler2D _MainTex;
+uniform float _EffectAmount;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(_MainTex, vUv).rgb;
+  float a = clamp(_EffectAmount, 0.0, 1.0);
+  float grey = dot(c, vec3(0.299, 0.587, 0.114));
+  fragColor = vec4(mix(c, vec3(grey), a) * (1.0 - 0.6 * a), 1.0);
+}
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uAlphaOnly;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+  fragColor = t * vColor;
+}
+)";
+
+}  // namespace
+
+const char* Name(Program p) {
+  switch (p) {
+    case Program::World: return "world";
+    case Program::Unlit: return "unlit";
+    case Program::Sprite: return "sprite";
+    case Program::Blit: return "blit";
+    case Program::Dim: return "dim";
+    case Program::Ui: return "ui";
+    case Program::Count: break;
+  }
+  return "?";
+}
+
+std::string Source(Program p, bool vertex, bool es) {
+  std::string s = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  switch (p) {
+    case Program::World:
+    case Program::Unlit:
+      if (p == Program::Unlit) s += "#define UNLIT\n";
+      if (vertex) return s + kMeshVertex;
+      return s + kFog + kMeshFragment;
+    case Program::Sprite:
+      return vertex ? s + kSpriteVertex : s + kFog + kSpriteFragment;
+    case Program::Blit:
+      return s + (vertex ? kFullScreenVertex : kBlitFragment);
+    case Program::Dim:
+      return s + (vertex ? kFullScreenVertex : kDimFragment);
+    case Program::Ui:
+      return s + (vertex ? kUiVertex : kUiFragment);
+    case Program::Count: break;
+  }
+  return s;
+}
+
+}  // namespace engine::shaders

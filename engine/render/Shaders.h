@@ -1,0 +1,15 @@
+// Our GLSL, written once for desktop GL 3.3 core and GLSL ES 3.00 (phones):
+// only the version line differs.
+#pragma once
+
+#include <string>
+
+namespace engine::shaders {
+
+enum class Program { World, Unlit, Sprite, Blit, Dim, Ui, Count };
+
+const char* Name(Program p);
+// Complete source of one stage (vertex when `vertex`), for desktop or ES.
+std::string Source(Program p, bool vertex, bool es);
+
+}  // namespace engine::shaders

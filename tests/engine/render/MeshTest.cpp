@@ -1,0 +1,150 @@
+#include "engine/render/Mesh.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RegisterRender.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using engine::LoadError;
+using engine::Mesh;
+
+Mesh Parse(const std::string& text) { return Mesh::FromJson(text, "m.json", "m"); }
+
+// Every triangle must face away from the inside of its (convex) shape and
+// carry the normal its winding gives, or lighting and back-face culling break.
+void ExpectOutwardFacing(const Mesh& m, glm::vec3 inside) {
+  for (size_t i = 0; i < m.vertices.size(); i += 3) {
+    glm::vec3 a = m.vertices[i].position, b = m.vertices[i + 1].position, c = m.vertices[i + 2].position;
+    glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    EXPECT_GT(glm::dot(n, m.vertices[i].normal), 0.99f) << "triangle " << i / 3;
+    EXPECT_GT(glm::dot(n, (a + b + c) / 3.0f - inside), 0.0f) << "triangle " << i / 3;
+  }
+}
+
+TEST(MeshTest, UnitShapesHaveTheirSizeAndFaceOutwards) {
+  struct Case {
+    const char* shape;
+    int triangles;
+    glm::vec3 min, max, inside;
+  };
+  const Case cases[] = {
+      {"box", 12, glm::vec3(-0.5f), glm::vec3(0.5f), glm::vec3(0)},
+      {"wedge", 8, glm::vec3(-0.5f), glm::vec3(0.5f), glm::vec3(0, -0.2f, -0.2f)},
+      {"cylinder", 8 * 4, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, glm::vec3(0)},
+      {"cone", 8 * 2, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, glm::vec3(0, -0.25f, 0)},
+      {"sphere", 8 * 4 * 2 - 2 * 8, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, glm::vec3(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Mesh m = Parse(std::string(R"({"parts":[{"shape":")") + c.shape + R"(","segments":8}]})");
+    EXPECT_EQ(m.triangleCount(), c.triangles);
+    EXPECT_NEAR(m.boundsMin.y, c.min.y, 1e-5f);
+    EXPECT_NEAR(m.boundsMax.y, c.max.y, 1e-5f);
+    EXPECT_NEAR(m.boundsMax.x, c.max.x, 1e-5f);
+    EXPECT_NEAR(m.boundsMin.z, c.min.z, 1e-5f);
+    ExpectOutwardFacing(m, c.inside);
+  }
+}
+
+TEST(MeshTest, WedgeSlopesDownTowardsPlusZ) {
+  Mesh m = Parse(R"({"parts":[{"shape":"wedge"}]})");
+  for (const auto& v : m.vertices) {
+    if (v.position.y > 0.4f) {
+      EXPECT_LT(v.position.z, -0.4f) << "the top edge is at -z";
+    }
+  }
+}
+
+TEST(MeshTest, PartsArePlacedRotatedScaledAndColoured) {
+  // A box 2 wide, turned 90 degrees of yaw (its x extent becomes z), moved up by 3.
+  Mesh m = Parse(R"({"parts":[{"shape":"box","color":"#FF8000","position":[0,3,0],
+                               "rotation":[0,90,0],"scale":[2,1,1]}]})");
+  EXPECT_NEAR(m.boundsMin.y, 2.5f, 1e-5f);
+  EXPECT_NEAR(m.boundsMax.z, 1.0f, 1e-5f);
+  EXPECT_NEAR(m.boundsMax.x, 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(m.vertices[0].color.r, 1.0f);
+  EXPECT_NEAR(m.vertices[0].color.g, 128.0f / 255.0f, 1e-6f);
+  ExpectOutwardFacing(m, {0, 3, 0});
+  // A mirroring scale keeps the faces outward.
+  Mesh mirrored = Parse(R"({"parts":[{"shape":"cone","color":[0.2,0.4,0.6],"scale":[-1,1,1]}]})");
+  ExpectOutwardFacing(mirrored, {0, -0.25f, 0});
+}
+
+TEST(MeshTest, BadFilesNameFilePathAndExpectation) {
+  struct Case {
+    const char* text;
+    const char* path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{", "m.json: /:", "valid JSON"},
+      {R"({"parts":[]})", "/parts", "non-empty array"},
+      {R"({"parts":[{"shape":"torus"}]})", "/parts/0/shape", "\"box\""},
+      {R"({"parts":[{"color":"#FFF"}]})", "/parts/0/shape", "\"box\""},
+      {R"({"parts":[{"shape":"box"},{"shape":"box","color":"red"}]})", "/parts/1/color", "#RRGGBB"},
+      {R"({"parts":[{"shape":"box","color":[255,0,0]}]})", "/parts/0/color", "0..1"},
+      {R"({"parts":[{"shape":"sphere","segments":2}]})", "/parts/0/segments", "3 to 64"},
+      {R"({"parts":[{"shape":"box","position":[1,2]}]})", "/parts/0/position", "[x, y, z]"},
+      {R"({"parts":[{"shape":"box","scale":[1,0,1]}]})", "/parts/0/scale", "no zero scale"},
+      {R"({"parts":[{"shape":"box","colour":"#FFFFFF"}]})", "/parts/0/colour", "no such key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      Parse(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const LoadError& e) {
+      std::string msg = e.what();
+      EXPECT_NE(msg.find("m.json"), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.path), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
+    }
+  }
+}
+
+TEST(MeshTest, EveryShippedMeshLoads) {
+  auto engine = testsupport::MakeEngine();
+  engine::RenderConfig nullConfig;
+  nullConfig.backend = engine::RenderBackend::Null;
+  engine::RegisterRender(*engine, nullConfig);
+  int n = 0;
+  for (const auto& f : std::filesystem::directory_iterator(WINGOVER_ASSETS_DIR "/meshes")) {
+    if (f.path().extension() != ".json") continue;
+    SCOPED_TRACE(f.path().string());
+    auto mesh = engine->assets().Get<Mesh>(f.path().stem().string());
+    EXPECT_GT(mesh->triangleCount(), 0);
+    ++n;
+  }
+  EXPECT_GE(n, 4);
+}
+
+TEST(MeshTest, SceneMeshFieldLoadsHeadlessAndMissingMeshFailsTheScene) {
+  auto engine = testsupport::MakeEngine();
+  engine::RenderConfig nullConfig;
+  nullConfig.backend = engine::RenderBackend::Null;
+  engine::RegisterRender(*engine, nullConfig);
+  engine->LoadSceneNow("render_small");
+  engine::Entity* cube = engine->Find("Red cube");
+  ASSERT_NE(cube, nullptr);
+  auto* r = cube->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(r->mesh);
+  EXPECT_EQ(r->mesh.name, "render_cube");
+
+  try {
+    engine->LoadSceneNow("render_missing_mesh");
+    ADD_FAILURE() << "no error";
+  } catch (const LoadError& e) {
+    std::string msg = e.what();
+    EXPECT_NE(msg.find("render_missing_mesh.json"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("meshes/no_such_mesh.json"), std::string::npos) << msg;
+  }
+}
+
+}  // namespace
