@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/RegisterAnim.h"
@@ -148,6 +150,18 @@ TEST(AnimationClip, MalformedFilesNameThePlaceAndWhatWasExpected) {
       EXPECT_NE(m.find(c.where), std::string::npos) << m;
     }
   }
+}
+
+TEST(AnimationClip, EveryShippedClipLoads) {
+  AnimFixture f;
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(WINGOVER_ASSETS_DIR) + "/anims")) {
+    if (entry.path().extension() != ".json") continue;
+    std::string name = entry.path().stem().string();
+    EXPECT_NO_THROW(f.engine->assets().Get<engine::AnimationClip>(name)) << name;
+    ++n;
+  }
+  EXPECT_GT(n, 0);
 }
 
 TEST(Animator, StatesThatLeadNowhereFailTheLoad) {
