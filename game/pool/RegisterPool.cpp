@@ -12,6 +12,7 @@
 #include "game/pool/Parachute.h"
 #include "game/pool/PlaneSmokeSource.h"
 #include "game/pool/WaterRipple.h"
+#include "game/sound/RegisterSound.h"
 
 namespace game {
 
@@ -29,6 +30,7 @@ void RegisterPool(engine::Registry& r) {
 }
 
 void RegisterSoundBehavioursPool(engine::Registry& r) {
+  RegisterSound(r);
   RegisterBehaviours(r);
   RegisterPool(r);
 }
