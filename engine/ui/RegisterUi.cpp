@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UICanvasCamera.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIHorizontalLayoutGroup.h"
 #include "engine/ui/UIImage.h"
@@ -33,6 +34,7 @@ UiSystem* RegisterUi(Engine& engine) {
   UIHorizontalLayoutGroup::Register(r);
   UIModalPanel::Register(r);
   UISafeArea::Register(r);
+  UICanvasCamera::Register(r);
   Engine* e = &engine;
   engine.assets().RegisterKind(AssetTraits<UISprite>::kind,
                                [e](const std::string& name) { return UISprite::Load(*e, name); });
