@@ -69,16 +69,12 @@ struct BusyWorld {
     engine::Entity* ground = e.CreateEntity("Ground");
     ground->transform().SetPosition({0, -0.5f, 0});
     ground->AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
-    ground->GetComponent<engine::BoxCollider>()->SetEnabled(false);
-    ground->GetComponent<engine::BoxCollider>()->SetEnabled(true);
     engine::Entity* water = e.CreateEntity("Water");
     water->tag = "Water";
     water->transform().SetPosition({60, 0, 0});
     auto* waterVolume = water->AddComponent<engine::BoxCollider>();
     waterVolume->size = {40, 2, 400};
     waterVolume->isTrigger = true;
-    waterVolume->SetEnabled(false);
-    waterVolume->SetEnabled(true);
 
     for (int i = 0; i < 300; ++i) {
       engine::Entity* part = e.CreateEntity("Part");
@@ -86,8 +82,6 @@ struct BusyWorld {
                                      static_cast<float>((i / 20) % 5) * 3 - 6});
       part->AddComponent<engine::Rigidbody>()->SetDrag(0.1f);
       part->AddComponent<engine::BoxCollider>()->size = {0.8f, 0.4f, 1.2f};
-      part->GetComponent<engine::BoxCollider>()->SetEnabled(false);
-      part->GetComponent<engine::BoxCollider>()->SetEnabled(true);
     }
     for (int i = 0; i < 30; ++i) {
       engine::Entity* plane = e.CreateEntity("Plane");
@@ -101,8 +95,6 @@ struct BusyWorld {
       auto* v = plane->AddComponent<engine::SphereCollider>();
       v->radius = 1.5f;
       v->isTrigger = true;
-      v->SetEnabled(false);
-      v->SetEnabled(true);
     }
     for (int i = 0; i < 60; ++i) {
       engine::Entity* bullet = e.CreateEntity("Bullet");
@@ -119,8 +111,6 @@ struct BusyWorld {
       auto* v = bullet->AddComponent<engine::SphereCollider>();
       v->radius = 0.1f;
       v->isTrigger = true;
-      v->SetEnabled(false);
-      v->SetEnabled(true);
     }
   }
 };
@@ -146,6 +136,7 @@ BENCHMARK(BM_PhysicsStepSteady)->Unit(benchmark::kMicrosecond);
 // The first second: all 300 parts awake, falling, landing and settling.
 void BM_PhysicsStepFirstSecond(benchmark::State& state) {
   BusyWorld w;
+  w.engine->Frame(0.02);  // the first step builds the volumes' shapes
   Measure(state, w);
 }
 BENCHMARK(BM_PhysicsStepFirstSecond)->Unit(benchmark::kMicrosecond)->Iterations(50);

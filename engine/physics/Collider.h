@@ -27,8 +27,9 @@ class Collider : public Component {
   Collider();
   ~Collider() override;
 
+  // Changes to these and to the shape's own fields take effect at the next step.
   glm::vec3 center{0.0f};  // local offset of the shape from the entity's origin
-  bool isTrigger = false;  // read when the volume enters the world (on enable)
+  bool isTrigger = false;
 
   virtual ShapeKind shapeKind() const = 0;
   // The body this volume moves with, or null for a static volume.

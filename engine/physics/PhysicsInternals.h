@@ -41,10 +41,19 @@ struct ObjectRecord {
   int layer = 0;                    // the owning entity's layer as last seen
 };
 
+// What a volume's shape was built from; a change means rebuilding it.
+struct ShapeParams {
+  glm::vec3 size{0.0f};  // box size, or (radius, height, direction) for the round ones
+  glm::vec3 center{0.0f};
+  bool trigger = false;
+  bool operator==(const ShapeParams&) const = default;
+};
+
 struct ColliderState {
   Collider* collider = nullptr;
   uint64_t serial = 0;
   bool trigger = false;
+  ShapeParams params;
   bool registered = false;    // enabled and part of the world
   BodyState* body = nullptr;  // the body it moves with, null when static
   int childIndex = -1;        // slot in the body's compound (solid volumes of a body)

@@ -86,8 +86,26 @@ struct WorldImpl {
     return nullptr;
   }
 
+  static ShapeParams ParamsOf(const Collider& c) {
+    ShapeParams p;
+    p.center = c.center;
+    p.trigger = c.isTrigger;
+    switch (c.shapeKind()) {
+      case Collider::ShapeKind::Box: p.size = static_cast<const BoxCollider&>(c).size; break;
+      case Collider::ShapeKind::Sphere: p.size = glm::vec3(static_cast<const SphereCollider&>(c).radius, 0, 0); break;
+      case Collider::ShapeKind::Capsule: {
+        const auto& cap = static_cast<const CapsuleCollider&>(c);
+        p.size = glm::vec3(cap.radius, cap.height, static_cast<float>(cap.direction));
+        break;
+      }
+    }
+    return p;
+  }
+
   static void BuildShape(ColliderState& cs) {
     const Collider& c = *cs.collider;
+    cs.params = ParamsOf(c);
+    cs.trigger = cs.params.trigger;
     glm::vec3 s = glm::abs(c.transform().lossyScale());
     cs.builtScale = s;
     switch (c.shapeKind()) {
@@ -317,7 +335,6 @@ struct WorldImpl {
     ColliderState& cs = *c.state_;
     if (cs.registered) return;
     cs.registered = true;
-    cs.trigger = c.isTrigger;
     Attach(cs);
   }
 
@@ -440,6 +457,15 @@ struct WorldImpl {
         b->record.layer = b->rigidbody->entity().layer;
         world.refreshBroadphaseProxy(&body);
       }
+      // Volumes whose fields were changed by code are rebuilt (no events: the pairs stay).
+      for (size_t i = 0; i < b->solids.size();) {
+        ColliderState& cs = *b->solids[i];
+        if (ParamsOf(*cs.collider) == cs.params) {
+          ++i;
+          continue;
+        }
+        Reattach(cs);  // the last solid fills slot i: look at it next
+      }
       const bool moved = t.changeCount() != b->writtenChange;
       if (moved) {
         btTransform pose = RigidPose(t);
@@ -489,8 +515,10 @@ struct WorldImpl {
         cs.record.layer = cs.collider->entity().layer;
         world.refreshBroadphaseProxy(&o);
       }
-      if (t.changeCount() == cs.seenChange) continue;
-      if (t.parent() != cs.seenParent || glm::abs(t.lossyScale()) != cs.builtScale) {
+      const bool moved = t.changeCount() != cs.seenChange;
+      if (!moved && ParamsOf(*cs.collider) == cs.params) continue;
+      if (!(ParamsOf(*cs.collider) == cs.params) || t.parent() != cs.seenParent ||
+          glm::abs(t.lossyScale()) != cs.builtScale) {
         btTransform prev = cs.prevPose;
         Reattach(cs);
         cs.prevPose = prev;
@@ -699,6 +727,9 @@ struct WorldImpl {
       if (j == current.size() || (i < pairs.size() && PairLess(pairs[i], current[j]))) {
         exit(pairs[i++]);
       } else if (i == pairs.size() || PairLess(current[j], pairs[i])) {
+        enter(current[j++]);
+      } else if (pairs[i].kind != current[j].kind) {  // a volume became (or stopped being) a trigger
+        exit(pairs[i++]);
         enter(current[j++]);
       } else {
         current[j].enteredA = pairs[i].enteredA;

@@ -80,17 +80,12 @@ class PhysicsTest : public ::testing::Test {
     auto* s = e->AddComponent<engine::SphereCollider>();
     s->radius = radius;
     s->isTrigger = trigger;
-    // Fields are read when the volume enters the world: re-enter with the values set.
-    s->SetEnabled(false);
-    s->SetEnabled(true);
     return s;
   }
   engine::BoxCollider* Box(engine::Entity* e, glm::vec3 size, bool trigger) {
     auto* b = e->AddComponent<engine::BoxCollider>();
     b->size = size;
     b->isTrigger = trigger;
-    b->SetEnabled(false);
-    b->SetEnabled(true);
     return b;
   }
   // Frames until at least `steps` more physics steps have run.

@@ -98,6 +98,26 @@ TEST_F(PhysicsTest, DisablingDeactivatingOrDestroyingAVolumeInsideEndsItsOverlap
   EXPECT_EQ(Count("Zone enter Plane"), 3) << Joined();
 }
 
+TEST_F(PhysicsTest, ShapeFieldsChangedByCodeTakeEffectAtTheNextStep) {
+  engine::Entity* zone = Make("Zone", {0, 0, 0});
+  Box(zone, {1, 1, 1}, true);
+  engine::Entity* plane = Make("Plane", {3, 0, 0});
+  Body(plane, true);
+  auto* volume = Sphere(plane, 0.5f, true);
+  Record(plane);
+  Steps(1);
+  volume->radius = 3;
+  Steps(1);
+  EXPECT_EQ(log_, (Log{"Plane enter Zone"}));
+  volume->center = {5, 0, 0};
+  Steps(1);
+  EXPECT_EQ(log_.back(), "Plane exit Zone");
+  volume->center = {0, 0, 0};
+  volume->isTrigger = false;  // a solid kinematic volume against a static trigger still counts
+  Steps(1);
+  EXPECT_EQ(log_, (Log{"Plane enter Zone", "Plane exit Zone", "Plane enter Zone"})) << Joined();
+}
+
 TEST_F(PhysicsTest, EventsReachTheVolumesEntityAndItsBodysEntity) {
   engine::Entity* plane = Make("Plane", {0, 0, 0});
   Body(plane, true);
