@@ -3,7 +3,9 @@
 // "Depth", a depth above the main camera, cullingMask = the models' layer, which
 // the main camera leaves out) and it keeps that camera framing the canvas, so a
 // point on the canvas plane lands on the pixel its rectangle is drawn at. The
-// interface quads are drawn after every camera, over the models.
+// interface quads are drawn after every camera, over the models. Give the canvas
+// entity a small scale (0.01) so the camera stands close and the scene's fog
+// leaves the models alone.
 #pragma once
 
 #include "engine/core/Component.h"

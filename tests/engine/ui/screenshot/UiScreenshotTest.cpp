@@ -71,4 +71,40 @@ TEST(UiScreenshot, SamplePanelShowsTheChineseGlyphs) {
   EXPECT_GT(yellow, 150);
 }
 
+// A model under a canvas rectangle, seen by the canvas camera: it shows where the
+// rectangle is, in front of the camera's background, with the text above it.
+TEST(UiScreenshot, ModelUnderACanvasRectangleDrawsThere) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  uitest::UiFixture f;
+  engine::RenderConfig c;
+  c.backend = engine::RenderBackend::Gl;
+  c.gl.width = 640;
+  c.gl.height = 360;
+  c.gl.hidden = true;
+  c.gl.vsync = false;
+  engine::Renderer* renderer = engine::RegisterRender(*f.engine, c);
+  if (!renderer || !renderer->hasGpu()) GTEST_SKIP() << "no offscreen GL here";
+  f.ui->SetPointerSource(nullptr);
+  f.Load("ui/sample_carousel.json");
+  f.engine->RunFrames(2);
+  engine::RgbImage img;
+  ASSERT_TRUE(renderer->ReadFrame(img));
+  const char* out = std::getenv("WINGOVER_UI_CAROUSEL_SCREENSHOT");
+  engine::WritePng(out ? out : "/tmp/wingover_ui_sample_carousel.png", img);
+  engine::Canvas* canvas = f.Find("Canvas").GetComponent<engine::Canvas>();
+  glm::vec4 cell = f.Find("Cell").GetComponent<engine::RectTransform>()->ScreenRect(canvas->worldToScreen());
+  const glm::ivec3 background{26, 41, 74};
+  int model = 0, outside = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      glm::ivec3 px = img.At(x, img.height - 1 - y);
+      bool differs = glm::any(glm::greaterThan(glm::abs(px - background), glm::ivec3(12)));
+      bool inCell = x >= cell.x && x < cell.x + cell.z && y >= cell.y && y < cell.y + cell.w;
+      if (differs && inCell) ++model;
+      if (differs && !inCell && y < cell.y) ++outside;  // below the cell there is nothing
+    }
+  EXPECT_GT(model, 500) << "the plane shows inside its cell";
+  EXPECT_LT(outside, 50);
+}
+
 }  // namespace
