@@ -1,8 +1,12 @@
 // wingover: parses the flags, builds the engine with its layers, registers the
 // game's components and runs the frame loop.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -10,10 +14,28 @@
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RegisterRender.h"
 #include "game/RegisterGame.h"
 
 namespace {
+
+// Headless runs draw nothing, except that a screenshot may still be rendered
+// offscreen when SDL's offscreen driver is asked for.
+engine::Renderer* AddRenderer(engine::Engine& engine, const app::Options& o) {
+  engine::RenderConfig rc;
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+  if (o.headless) {
+    rc.backend = (!o.screenshot.empty() && offscreen) ? engine::RenderBackend::Gl : engine::RenderBackend::Null;
+    rc.gl.vsync = false;
+  } else {
+    rc.backend = engine::RenderBackend::Gl;
+  }
+  return engine::RegisterRender(engine, rc);
+}
 
 int Run(const app::Options& o) {
   engine::EngineConfig config;
@@ -21,8 +43,16 @@ int Run(const app::Options& o) {
   config.seed = o.seed;
   config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
   engine::Engine engine(config);
+  engine::Renderer* renderer = AddRenderer(engine, o);
   app::DemoOrbit::Register(engine.registry());
   game::RegisterComponents(engine.registry());
+
+  // Until an input layer owns the SDL event pump, the window's quit and focus
+  // events are read here.
+  auto* gl = dynamic_cast<engine::GlRenderer*>(renderer);
+  if (gl && !engine.GetSubsystem<engine::Input>()) gl->SetPumpEvents(true);
+  // A window that could not open leaves a headless run, bounded like one.
+  const bool windowed = !o.headless && renderer->hasGpu();
 
   engine::PreferenceStore prefs(o.prefs.empty() ? engine::PreferenceStore::DefaultPath() : o.prefs);
   game::SetPreferenceStore(&prefs);
@@ -32,16 +62,44 @@ int Run(const app::Options& o) {
 
   engine.LoadSceneNow(o.scene.empty() ? game::StartScene() : o.scene);
 
-  if (!o.headless) engine::LogInfo("no window layer in this build yet: running headless");
-  double limit = o.seconds ? *o.seconds : (o.frames ? 0 : 10.0);
+  // Windowed play runs on measured time until the window closes; headless runs
+  // on the fixed frame delta.
+  const double limit = o.seconds ? *o.seconds : (o.frames || windowed ? 0 : 10.0);
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
   for (long long frame = 0;; ++frame) {
     if (o.frames && frame >= *o.frames) break;
-    if (!o.frames && engine.time().realTime >= limit - 1e-9) break;
-    engine.Frame();
+    if (limit > 0 && engine.time().realTime >= limit - 1e-9) break;
+    if (windowed) {
+      if (engine.targetFrameRate > 0) {
+        auto next = last + std::chrono::duration<double>(1.0 / engine.targetFrameRate);
+        std::this_thread::sleep_until(next);
+      }
+      Clock::time_point now = Clock::now();
+      double dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      engine.Frame(frame == 0 ? -1 : dt);
+    } else {
+      engine.Frame();
+    }
     if (engine.quitRequested()) break;
   }
+
+  int status = 0;
+  if (!o.screenshot.empty()) {
+    engine::RgbImage image;
+    if (!renderer->ReadFrame(image)) {
+      engine::LogError("no screenshot: screenshots need OpenGL (a display, or SDL_VIDEODRIVER=offscreen with --headless)");
+      status = 1;
+    } else if (!engine::WritePng(o.screenshot, image)) {
+      status = 1;
+    } else {
+      engine::LogInfo("screenshot " + std::to_string(image.width) + "x" + std::to_string(image.height) + " written to " +
+                      o.screenshot);
+    }
+  }
   game::SetPreferenceStore(nullptr);
-  return 0;
+  return status;
 }
 
 }  // namespace

@@ -452,6 +452,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlOptions& options, std::st
   return r;
 }
 
+void GlRenderer::SetPumpEvents(bool pump) { impl_->options.pumpEvents = pump; }
+
 SDL_Window* GlRenderer::window() const { return impl_->window; }
 int GlRenderer::width() const { return impl_->width; }
 int GlRenderer::height() const { return impl_->height; }

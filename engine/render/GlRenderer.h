@@ -38,6 +38,7 @@ class GlRenderer : public Renderer {
   bool ReadFrame(RgbImage& out) override;
   void OnPollInput(Engine& engine) override;
 
+  void SetPumpEvents(bool pump);
   SDL_Window* window() const;
   // "GL 3.3 / renderer name"; for the start-up message.
   std::string description() const;

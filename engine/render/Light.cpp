@@ -8,7 +8,7 @@ namespace engine {
 void Light::Register(Registry& r) {
   r.RegisterEnum<Type>("Light.Type", {{"Point", Type::Point}, {"Directional", Type::Directional}});
   r.Register<Light>("Light")
-      .Field("type", &Light::type)
+      .Field("lightType", &Light::type)
       .Field("intensity", &Light::intensity)
       .Field("color", &Light::color)
       .Field("range", &Light::range)

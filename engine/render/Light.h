@@ -1,4 +1,4 @@
-// A light. "type": "Point" (beacons; "range" units, falling off to nothing) or
+// A light. "lightType": "Point" (beacons; "range" units, falling off to nothing) or
 // "Directional" (shines along its entity's forward and replaces the scene's
 // light direction and colour while enabled). "intensity" and "color" may
 // change every frame.

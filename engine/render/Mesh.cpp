@@ -161,6 +161,17 @@ void Sphere(ShapeWriter& w, int s) {
     for (int i = 0; i < s; ++i) w.Quad(at(r, i), at(r, i + 1), at(r + 1, i + 1), at(r + 1, i));
 }
 
+// A flat unit square at y = 0 facing up, cut into a grid so that the world's
+// bend (done per vertex) shows on large grounds.
+void Plane(ShapeWriter& w, int s) {
+  auto at = [s](int i, int j) {
+    return glm::vec3(static_cast<float>(i) / static_cast<float>(s) - 0.5f, 0,
+                     static_cast<float>(j) / static_cast<float>(s) - 0.5f);
+  };
+  for (int i = 0; i < s; ++i)
+    for (int j = 0; j < s; ++j) w.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+}
+
 void ReadPart(Mesh& mesh, const Json& part, const Where& w) {
   if (!part.is_object()) w.Fail("a part object", &part);
   static const char* const known[] = {"shape", "color", "position", "rotation", "scale", "segments", "name"};
@@ -199,11 +210,14 @@ void ReadPart(Mesh& mesh, const Json& part, const Where& w) {
   } else if (shape == "cone") {
     ShapeWriter sw(mesh, m, color, {0, -0.25f, 0});
     Cone(sw, segments);
+  } else if (shape == "plane") {
+    ShapeWriter sw(mesh, m, color, {0, -1, 0});
+    Plane(sw, segments);
   } else if (shape == "sphere") {
     ShapeWriter sw(mesh, m, color, {0, 0, 0});
     Sphere(sw, segments);
   } else {
-    w.At("shape").Fail("\"box\", \"wedge\", \"cylinder\", \"cone\" or \"sphere\"", &*shapeIt);
+    w.At("shape").Fail("\"box\", \"wedge\", \"cylinder\", \"cone\", \"sphere\" or \"plane\"", &*shapeIt);
   }
 }
 

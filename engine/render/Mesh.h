@@ -1,5 +1,6 @@
 // A low-poly model built at load time from primitive parts (box, wedge,
-// cylinder, cone, sphere) with flat colours, as assets/meshes/NAME.json
+// cylinder, cone, sphere, and "plane": a flat unit square facing up, cut into
+// segments x segments cells) with flat colours, as assets/meshes/NAME.json
 // describes it. CPU data only: a renderer uploads it once, the null renderer never.
 #pragma once
 
