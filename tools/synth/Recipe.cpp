@@ -1,7 +1,6 @@
 #include "tools/synth/Recipe.h"
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -302,7 +301,6 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
   }
   r.ExpectObject(j, "", {"sampleRate", "duration", "loop", "seed", "peak", "echo", "layers"});
   Recipe recipe;
-  recipe.name = std::filesystem::path(file).stem().string();
   if (j.contains("sampleRate")) {
     float rate = r.Number(j, "", "sampleRate", 44100, 8000, 96000);
     if (rate != 44100 && rate != 22050) r.Fail("/sampleRate", "expected 44100 or 22050, got " + Reader::Show(j["sampleRate"]));

@@ -20,7 +20,7 @@ class RecipeError : public std::runtime_error {
 enum class Wave { sine, triangle, saw, square, pulse, white, pink, brown };
 enum class FilterType { lowpass, highpass, bandpass };
 
-// An exponential glide of a value: from x start to x end over `time` seconds.
+// An exponential glide from `from` to `to` over `time` seconds after the note starts.
 struct Glide {
   float from = 1;  // ratio at the note's start
   float to = 1;    // ratio reached after `time`
@@ -37,7 +37,7 @@ struct Lfo {
 struct Filter {
   FilterType type = FilterType::lowpass;
   float cutoff = 1000;  // Hz at the note's start
-  float to = 0;         // Hz after `time`; 0 keeps `cutoff`
+  float to = 1000;      // Hz after `time`; recipes default it to `cutoff`
   float time = 0;       // seconds of the sweep
   float q = 0.707f;     // resonance; > 0
   Lfo lfo;              // depth in octaves
@@ -69,7 +69,7 @@ struct Layer {
   Glide pitch;
   Lfo vibrato;  // depth in cents
   float fmRatio = 0;  // modulator frequency / carrier; 0 means no FM
-  Glide fmIndex;      // from/to are modulation indices here, not ratios
+  Glide fmIndex;      // modulation index from/to, gliding linearly
   Lfo tremolo;        // depth is a gain fraction 0..1
   std::vector<Filter> filters;
   Envelope env;
@@ -87,7 +87,6 @@ struct Echo {
 };
 
 struct Recipe {
-  std::string name;
   int sampleRate = 44100;
   float duration = 1;   // seconds; for a loop the loop length
   bool loop = false;
