@@ -7,7 +7,10 @@ namespace game {
 
 void CrashParticle::Register(engine::Registry& r) { r.Register<CrashParticle>("CrashParticle"); }
 
-void CrashParticle::EnterGameplay(const glm::vec3& pos) { transform().SetPosition(pos); }
+void CrashParticle::EnterGameplay(const glm::vec3& pos) {
+  // Forward straight up: the burst rises.
+  transform().SetPositionAndRotation(pos, engine::Transform::LookRotation(glm::vec3(0, 1, 0)));
+}
 
 void CrashParticle::ExitGameplay() {
   if (GameObjectPool* pool = gameObjectPool.Get())

@@ -7,7 +7,9 @@ namespace game {
 
 void ExplosionParticle::Register(engine::Registry& r) { r.Register<ExplosionParticle>("ExplosionParticle"); }
 
-void ExplosionParticle::EnterGameplay(const glm::vec3& pos) { transform().SetPosition(pos); }
+void ExplosionParticle::EnterGameplay(const glm::vec3& pos) {
+  transform().SetPositionAndRotation(pos, glm::quat(1, 0, 0, 0));
+}
 
 void ExplosionParticle::ExitGameplay() {
   if (GameObjectPool* pool = gameObjectPool.Get())

@@ -7,7 +7,10 @@ namespace game {
 
 void WaterRipple::Register(engine::Registry& r) { r.Register<WaterRipple>("WaterRipple"); }
 
-void WaterRipple::EnterGameplay(const glm::vec3& pos) { transform().SetPosition(pos); }
+void WaterRipple::EnterGameplay(const glm::vec3& pos) {
+  // Forward straight up: the ripple lies flat on the water.
+  transform().SetPositionAndRotation(pos, engine::Transform::LookRotation(glm::vec3(0, 1, 0)));
+}
 
 void WaterRipple::ExitGameplay() {
   if (GameObjectPool* pool = gameObjectPool.Get())

@@ -1,0 +1,82 @@
+// The game's own pool data: the nine templates and the pool entity that the
+// game scene places.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RegisterRender.h"
+#include "game/pool/Bullet.h"
+#include "game/pool/Collectable.h"
+#include "game/pool/GameObjectPool.h"
+#include "game/pool/Missile.h"
+#include "game/pool/Parachute.h"
+#include "game/pool/RegisterPool.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TEST(PoolTemplates, TheGamesPoolCreatesEveryKindParkedOutOfReach) {
+  auto engine = testsupport::MakeEngine();
+  engine::RegisterPhysics(*engine);
+  engine::RegisterRenderTypes(*engine);
+  engine::RegisterAudio(*engine, true);
+  game::RegisterSoundBehavioursPool(engine->registry());
+  // Placed as the game scene places it.
+  auto roots = engine::SceneLoader::BuildSceneFromText(*engine, R"({ "entities": [ { "template": "object_pool" } ] })",
+                                                       "game.json");
+  ASSERT_EQ(roots.size(), 1u);
+  engine::Entity* e = roots[0];
+  engine->Adopt(e);
+  auto* pool = e->GetComponent<game::GameObjectPool>();
+  ASSERT_NE(pool, nullptr);
+
+  struct Kind {
+    const char* name;
+    size_t size;
+    int count;
+  };
+  const Kind kinds[] = {
+      {"bullet", pool->pooledBullet.size(), pool->bulletCount},
+      {"debris", pool->pooledDebris.size(), pool->debrisCount},
+      {"missile", pool->pooledMissile.size(), pool->missileCount},
+      {"water_ripple", pool->pooledWaterRipple.size(), pool->waterRippleCount},
+      {"parachute", pool->pooledParachute.size(), pool->parachuteCount},
+      {"gem", pool->pooledCollectable.size(), pool->collectableCount},
+      {"crash_particles", pool->pooledCrashParticle.size(), pool->crashParticleCount},
+      {"explosion_particles", pool->pooledExplosionParticle.size(), pool->explosionParticleCount},
+      {"plane_smoke_source", pool->pooledPlaneSmokeSource.size(), pool->planeSmokeSourceCount},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    EXPECT_GT(k.count, 0);
+    EXPECT_EQ(k.size, static_cast<size_t>(k.count));
+    EXPECT_NE(e->FindChild(std::string(k.name) + " (0)"), nullptr);
+  }
+  EXPECT_GE(pool->debrisCount, 10);
+  // Far below the flight level and the water: out of sight and out of play.
+  EXPECT_LT(e->transform().position().y, -1000);
+
+  // What the kinds' own behaviour will look for is on the templates, and the
+  // volumes of parked instances are off.
+  game::Bullet* b = pool->pooledBullet[0].bullet.Get();
+  EXPECT_EQ(b->entity().tag, "Bullet - unset");
+  EXPECT_FALSE(b->entity().GetComponent<engine::SphereCollider>()->enabled());
+  EXPECT_NE(b->entity().GetComponentInChildren<engine::MeshRenderer>(true), nullptr);
+  game::Missile* m = pool->pooledMissile[0].missile.Get();
+  EXPECT_EQ(m->entity().tag, "Missile");
+  EXPECT_FALSE(m->entity().GetComponent<engine::SphereCollider>()->enabled());
+  for (engine::Component* c : {static_cast<engine::Component*>(pool->pooledParachute[0].parachute.Get()),
+                             static_cast<engine::Component*>(pool->pooledCollectable[0].collectable.Get())}) {
+    EXPECT_EQ(c->entity().tag, "Item");
+    for (auto* s : c->entity().GetComponentsInChildren<engine::SphereCollider>(true)) EXPECT_FALSE(s->enabled());
+  }
+  engine->RunFrames(3);  // parked instances stay where they are
+  EXPECT_NEAR(pool->pooledMissile[1].instance->transform().position().x, 75, 1e-3f);
+  EXPECT_NEAR(pool->pooledMissile[1].instance->transform().position().y, -2000, 1e-3f);
+}
+
+}  // namespace
