@@ -59,7 +59,9 @@ class PhysicsWorld : public Subsystem {
 
   // First volume (solid or trigger, unless told otherwise) that a sphere of
   // `radius` meets moving from `from` to `to`; radius 0 casts a ray. Volumes
-  // on layers outside `layerMask`, and `ignore`, are skipped.
+  // on layers outside `layerMask`, and `ignore`, are skipped. Volumes stand
+  // where the last step put them. (Each step already sweeps every volume that
+  // moved farther than its own size, so moving bullets need no call of their own.)
   std::optional<SweepHit> SweepFirst(const glm::vec3& from, const glm::vec3& to, float radius = 0,
                                      uint32_t layerMask = kAllLayers, const Collider* ignore = nullptr,
                                      bool includeTriggers = true);

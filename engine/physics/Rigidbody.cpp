@@ -21,6 +21,7 @@ Rigidbody::~Rigidbody() {
 void Rigidbody::OnEnable() {
   if (!world_) world_ = engine().GetSubsystem<PhysicsWorld>();
   if (world_) world_->AddBody(*this);
+  if (sleepOnEnable_) Sleep();
 }
 
 void Rigidbody::OnDisable() {
@@ -127,7 +128,11 @@ void Rigidbody::Sleep() {
     return;
   }
   btRigidBody* b = Live(state_);
-  if (!b) return;
+  if (!b) {
+    sleepOnEnable_ = true;
+    return;
+  }
+  sleepOnEnable_ = false;
   b->setLinearVelocity(btVector3(0, 0, 0));
   b->setAngularVelocity(btVector3(0, 0, 0));
   b->clearForces();
@@ -136,6 +141,7 @@ void Rigidbody::Sleep() {
 
 void Rigidbody::WakeUp() {
   kinematicSleeping_ = false;
+  sleepOnEnable_ = false;
   if (btRigidBody* b = Live(state_); b && !isKinematic_) b->activate(true);
 }
 

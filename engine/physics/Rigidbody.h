@@ -84,7 +84,8 @@ class Rigidbody : public Component {
 
   PhysicsWorld* world_ = nullptr;
   std::unique_ptr<physics_detail::BodyState> state_;  // made on first enable, kept until destroyed
-  bool kinematicSleeping_ = false;              // Sleep() on a kinematic body: remembered only
+  bool kinematicSleeping_ = false;  // Sleep() on a kinematic body: remembered only
+  bool sleepOnEnable_ = false;      // Sleep() before the body was in the world (a creation hook)
 };
 
 }  // namespace engine

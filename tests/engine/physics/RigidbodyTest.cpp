@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/SceneLoader.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -44,6 +45,27 @@ TEST_F(RigidbodyTest, DynamicBoxFallsLandsOnceAndSleepsWithZeroVelocity) {
   EXPECT_EQ(body->angularVelocity(), glm::vec3(0.0f));
   EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);
   EXPECT_EQ(rec->collisions, 1) << "resting contact is not a new impact";
+}
+
+// A structure's piece is put to sleep by a creation hook, which may run before
+// the body's own enable hook: it must still rest in mid-air until woken.
+class SleepOnCreate : public engine::Component {
+ public:
+  void OnCreate() override { entity().GetComponent<engine::Rigidbody>()->Sleep(); }
+};
+
+TEST_F(RigidbodyTest, BodyPutToSleepBeforeItIsEnabledRestsUntilWoken) {
+  const std::string text = R"({"entities": [{"name": "Piece", "position": [0, 5, 0], "components": [
+      {"type": "PhysicsTestSleepOnCreate"}, {"type": "Rigidbody"}, {"type": "BoxCollider"}]}]})";
+  engine_->registry().Register<SleepOnCreate>("PhysicsTestSleepOnCreate");
+  for (engine::Entity* e : engine::SceneLoader::BuildSceneFromText(*engine_, text, "piece.json")) engine_->Adopt(e);
+  engine::Entity* piece = engine_->Find("Piece");
+  ASSERT_NE(piece, nullptr);
+  Steps(20);
+  EXPECT_EQ(piece->transform().position().y, 5.0f);
+  piece->GetComponent<engine::Rigidbody>()->WakeUp();
+  Steps(5);
+  EXPECT_LT(piece->transform().position().y, 5.0f);
 }
 
 TEST_F(RigidbodyTest, SleepStopsAtOnceAndWakeUpResumes) {
