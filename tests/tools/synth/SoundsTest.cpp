@@ -2,9 +2,12 @@
 // cleanly and measures like what it is called.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 #include "tools/synth/Measure.h"
@@ -134,19 +137,40 @@ TEST(SoundsTest, BuiltClipsAreTheRecipesRenderedAgainByteForByte) {
   }
 }
 
+// Runs wingover_synth with the arguments (no shell); returns its exit status and
+// what it printed.
+int RunSynth(const std::vector<std::string>& args, std::string& output) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<std::string> copy = args;
+    std::string bin = WINGOVER_SYNTH_BINARY;
+    std::vector<char*> argv{bin.data()};
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  char buffer[256];
+  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(got));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(SoundsTest, ToolRefusesAMalformedRecipeAndWritesNothing) {
   testsupport::TempDir dir;
   testsupport::WriteFile(dir.File("broken.json"), R"({"duration": 0.5, "layers": [{"wave": "saw", "filter": {"q": "high"}}]})");
   const std::string out = dir.File("broken.wav");
-  const std::string command =
-      std::string(WINGOVER_SYNTH_BINARY) + " '" + dir.File("broken.json") + "' '" + out + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string output;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  const int status = pclose(pipe);
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(RunSynth({dir.File("broken.json"), out}, output), 1);
   EXPECT_NE(output.find("broken.json: /layers/0/filter/q: expected a number"), std::string::npos) << output;
   EXPECT_FALSE(std::filesystem::exists(out));
 }
