@@ -1099,9 +1099,12 @@ void PhysicsWorld::AddBody(Rigidbody& b) { impl_->AddBody(b); }
 void PhysicsWorld::RemoveBody(Rigidbody& b) { impl_->RemoveBody(b); }
 void PhysicsWorld::ReleaseBody(Rigidbody& b) { impl_->RemoveBody(b); }
 
-void PhysicsWorld::BodySettingsChanged(Rigidbody& b) {
+void PhysicsWorld::BodySettingsChanged(Rigidbody& b, bool kindChanged) {
   if (!b.state_ || !b.state_->registered) return;
-  impl_->ReinsertBody(*b.state_);
+  if (kindChanged)
+    impl_->ReinsertBody(*b.state_);  // Bullet sorts bodies by kind when they enter the world
+  else
+    impl_->ApplyBodySettings(*b.state_);
 }
 
 }  // namespace engine

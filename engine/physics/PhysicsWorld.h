@@ -83,7 +83,7 @@ class PhysicsWorld : public Subsystem {
   void AddBody(Rigidbody& b);
   void RemoveBody(Rigidbody& b);
   void ReleaseBody(Rigidbody& b);
-  void BodySettingsChanged(Rigidbody& b);  // kind, mass, drag, gravity or detection mode
+  void BodySettingsChanged(Rigidbody& b, bool kindChanged);  // kind, mass, drag, gravity or detection mode
 
   // The scene section "physics" parks its settings here until its scene becomes current.
   void StageSceneSettings(const glm::vec3& gravity, const uint32_t* layerMasks);

@@ -36,7 +36,7 @@ btRigidBody* Live(const std::unique_ptr<physics_detail::BodyState>& s) {
 
 void Rigidbody::SetMass(float mass) {
   mass_ = std::max(mass, 1e-6f);
-  if (world_) world_->BodySettingsChanged(*this);
+  if (world_) world_->BodySettingsChanged(*this, false);
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
@@ -47,29 +47,29 @@ void Rigidbody::SetKinematic(bool kinematic) {
     b->setLinearVelocity(btVector3(0, 0, 0));
     b->setAngularVelocity(btVector3(0, 0, 0));
   }
-  if (world_) world_->BodySettingsChanged(*this);
+  if (world_) world_->BodySettingsChanged(*this, true);
 }
 
 void Rigidbody::SetUseGravity(bool on) {
   if (useGravity_ == on) return;
   useGravity_ = on;
-  if (world_) world_->BodySettingsChanged(*this);
+  if (world_) world_->BodySettingsChanged(*this, false);
 }
 
 void Rigidbody::SetDrag(float drag) {
   drag_ = std::max(drag, 0.0f);
-  if (world_) world_->BodySettingsChanged(*this);
+  if (world_) world_->BodySettingsChanged(*this, false);
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
   angularDrag_ = std::max(drag, 0.0f);
-  if (world_) world_->BodySettingsChanged(*this);
+  if (world_) world_->BodySettingsChanged(*this, false);
 }
 
 void Rigidbody::SetCollisionDetection(CollisionDetection mode) {
   if (collisionDetection_ == mode) return;
   collisionDetection_ = mode;
-  if (world_) world_->BodySettingsChanged(*this);
+  if (world_) world_->BodySettingsChanged(*this, false);
 }
 
 glm::vec3 Rigidbody::velocity() const {
