@@ -223,7 +223,14 @@ bool Animator::FireEvents(float from, float to) {
     if (ev.time <= from) continue;
     if (ev.time > to) break;
     eventCursor_ = ev.time;
-    engine().registry().InvokeOnEntity(entity(), ev.operation);
+    if (!engine().registry().InvokeOnEntity(entity(), ev.operation)) {
+      std::string key = "event:" + ev.operation;
+      if (std::find(reported_.begin(), reported_.end(), key) == reported_.end()) {
+        reported_.push_back(key);
+        LogError("Animator on '" + entity().name + "': no component of the entity has the operation '" +
+                 ev.operation + "' that clip '" + clip->name + "' calls");
+      }
+    }
     if (playCount_ != started || current_ < 0) return false;
   }
   eventCursor_ = to;

@@ -15,6 +15,10 @@ void UIGraphic::Register(Registry& r) {
       .Field("raycastTarget", &UIGraphic::raycastTarget);
 }
 
+void UIGraphic::OnCreate() {
+  if (!entity().GetComponent<RectTransform>()) entity().AddComponent<RectTransform>();
+}
+
 glm::vec4 UIGraphic::ScreenRect(const glm::mat4& worldToScreen) const {
   auto* rt = entity().GetComponent<RectTransform>();
   return rt ? rt->ScreenRect(worldToScreen) : glm::vec4(0);

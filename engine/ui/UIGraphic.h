@@ -37,6 +37,9 @@ class UIGraphic : public Component {
   glm::vec4 ScreenRect(const glm::mat4& worldToScreen) const;
   virtual void Paint(const UiPaint& paint) = 0;
 
+  // An element needs a rectangle; one with default values is added when the entity has none.
+  void OnCreate() override;
+
  protected:
   // Adds one quad clipped to the paint's clip rectangle; nothing when it is empty.
   static void Emit(const UiPaint& paint, const UiQuad& q);
