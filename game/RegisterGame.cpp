@@ -31,6 +31,6 @@ void RegisterComponents(engine::Registry& r) {
 void SetPreferenceStore(engine::PreferenceStore* s) { store = s; }
 engine::PreferenceStore* GetPreferenceStore() { return store; }
 
-std::string StartScene() { return "demo"; }
+std::string StartScene() { return "game"; }
 
 }  // namespace game
