@@ -6,6 +6,7 @@
 //                   "interpolation": "linear" | "step" | "smooth",
 //                   "keys": [ { "time": seconds, "value": number | [..] | "#RRGGBBAA" | bool } ] } ],
 //     "events": [ { "time": seconds, "operation": "Name" } ] }
+// "color" and "alpha" act on an interface graphic, else a SpriteRenderer, else a MeshRenderer's tint.
 // An event calls the named argument-less operation on the animator's entity.
 #pragma once
 

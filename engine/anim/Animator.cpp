@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIImage.h"
@@ -154,6 +156,16 @@ Entity* Animator::Resolve(const std::string& path) {
   return e;
 }
 
+namespace {
+// The colour an animation fades: an interface graphic's, else a sprite's or a mesh's tint in the world.
+glm::vec4* ColorOf(Entity& e) {
+  if (auto* g = e.GetComponent<UIGraphic>()) return &g->color;
+  if (auto* s = e.GetComponent<SpriteRenderer>()) return &s->color;
+  if (auto* m = e.GetComponent<MeshRenderer>()) return &m->color;
+  return nullptr;
+}
+}  // namespace
+
 void Animator::Apply(float t) {
   if (current_ < 0) return;
   const size_t s = static_cast<size_t>(current_);
@@ -199,10 +211,10 @@ void Animator::Apply(float t) {
         e->transform().SetLocalScale(glm::vec3(v));
         break;
       case AnimProperty::Color:
-        if (auto* g = e->GetComponent<UIGraphic>()) g->color = v;
+        if (glm::vec4* c = ColorOf(*e)) *c = v;
         break;
       case AnimProperty::Alpha:
-        if (auto* g = e->GetComponent<UIGraphic>()) g->color.a = v.x;
+        if (glm::vec4* c = ColorOf(*e)) c->a = v.x;
         break;
       case AnimProperty::FillAmount:
         if (auto* img = e->GetComponent<UIImage>()) img->fillAmount = v.x;

@@ -5,6 +5,8 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/RegisterAnim.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "tests/engine/ui/UiTestSupport.h"
@@ -121,6 +123,23 @@ TEST(Animator, LoopingClipFiresItsEventEveryCycle) {
   f.RunFor(2.1);
   EXPECT_EQ(f.counter->Calls("Count"), 4);
   EXPECT_LE(f.Find("Title").transform().localScale().x, 1.2f + 1e-5f);
+}
+
+// The direction arrows are sprites in the world, faded and shrunk by their own animator.
+TEST(Animator, FadesWorldSpritesToo) {
+  AnimFixture f;
+  engine::RegisterRenderTypes(*f.engine);
+  engine::Entity* indicator = f.engine->CreateEntity("Indicator");
+  engine::Entity* arrow = f.engine->CreateEntity("Arrow", indicator);
+  auto* sprite = arrow->AddComponent<engine::SpriteRenderer>();
+  auto* anim = indicator->AddComponent<Animator>();
+  anim->states.push_back({"Hide", {"test_arrow_hide", f.engine->assets().Get<engine::AnimationClip>("test_arrow_hide")}, 1, ""});
+  anim->Play("Hide");
+  f.RunFor(0.1);
+  EXPECT_NEAR(sprite->color.a, 0.5f, 0.05f);
+  f.RunFor(0.2);
+  EXPECT_EQ(sprite->color.a, 0);
+  EXPECT_EQ(arrow->transform().localScale(), glm::vec3(0.5f));
 }
 
 TEST(AnimationClip, MalformedFilesNameThePlaceAndWhatWasExpected) {
