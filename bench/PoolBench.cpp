@@ -1,0 +1,123 @@
+// The object pool: taking instances out and giving them back allocates
+// nothing, and a full pool of every kind parked under the scene costs (next to)
+// nothing per frame compared with the same scene without it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/Allocations.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/render/RegisterRender.h"
+#include "game/pool/Bullet.h"
+#include "game/pool/Collectable.h"
+#include "game/pool/CrashParticle.h"
+#include "game/pool/Debris.h"
+#include "game/pool/ExplosionParticle.h"
+#include "game/pool/GameObjectPool.h"
+#include "game/pool/Missile.h"
+#include "game/pool/Parachute.h"
+#include "game/pool/PlaneSmokeSource.h"
+#include "game/pool/RegisterPool.h"
+#include "game/pool/WaterRipple.h"
+
+namespace {
+
+// A headless engine with every layer the templates use; the game's pool
+// (assets/templates/object_pool.json) when asked.
+std::unique_ptr<engine::Engine> MakeEngine(bool withPool) {
+  engine::EngineConfig c;
+  c.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
+  auto e = std::make_unique<engine::Engine>(c);
+  engine::RegisterPhysics(*e);
+  engine::RenderConfig rc;
+  rc.backend = engine::RenderBackend::Null;
+  engine::RegisterRender(*e, rc);
+  engine::RegisterAudio(*e, true);
+  game::RegisterSoundBehavioursPool(e->registry());
+  const char* scene = withPool ? R"({ "entities": [ { "name": "Camera", "tag": "MainCamera" }, { "template": "object_pool" } ] })"
+                               : R"({ "entities": [ { "name": "Camera", "tag": "MainCamera" } ] })";
+  for (engine::Entity* root : engine::SceneLoader::BuildSceneFromText(*e, scene, "bench.json")) e->Adopt(root);
+  return e;
+}
+
+void BM_PoolPullOutAndReturnEveryKind(benchmark::State& state) {
+  auto e = MakeEngine(true);
+  auto* pool = e->FindComponent<game::GameObjectPool>();
+  e->RunFrames(10);
+  const glm::vec3 at(10, 20, 30);
+  const glm::quat q(1, 0, 0, 0);
+  uint64_t rounds = 0;
+  const uint64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    // One round through every kind: out, into play, back home.
+    game::Bullet* b = pool->PullOutBullet();
+    b->EnterGameplay(at, q, 0, 0, game::Bullet::BulletOwner::AI);
+    b->ExitGameplay();
+    game::Debris* d = pool->PullOutDebris();
+    d->EnterGameplay(at);
+    d->ExitGameplay();
+    game::Missile* m = pool->PullOutMissile();
+    m->EnterGameplay(at, q, nullptr, nullptr);
+    m->ExitGameplay();
+    game::WaterRipple* w = pool->PullOutWaterRipple();
+    w->EnterGameplay(at);
+    w->ExitGameplay();
+    game::Parachute* p = pool->PullOutParachute();
+    p->EnterGameplay(at);
+    p->ExitGameplay();
+    game::Collectable* c = pool->PullOutCollectable();
+    c->EnterGameplay(at);
+    c->ExitGameplay();
+    game::CrashParticle* cp = pool->PullOutCrashParticle();
+    cp->EnterGameplay(at);
+    cp->ExitGameplay();
+    game::ExplosionParticle* ep = pool->PullOutExplosionParticle();
+    ep->EnterGameplay(at);
+    ep->ExitGameplay();
+    game::PlaneSmokeSource* s = pool->PullOutPlaneSmokeSource();
+    s->EnterGameplay(at);
+    s->transform().SetParent(nullptr);  // a user re-parents smoke to its plane
+    s->ExitGameplay();
+    ++rounds;
+  }
+  const uint64_t allocs = bench::AllocationCount() - before;
+  state.counters["allocs_per_round"] = rounds ? static_cast<double>(allocs) / static_cast<double>(rounds) : 0;
+}
+BENCHMARK(BM_PoolPullOutAndReturnEveryKind);
+
+void BM_PoolExhaustedScan(benchmark::State& state) {
+  auto e = MakeEngine(true);
+  auto* pool = e->FindComponent<game::GameObjectPool>();
+  while (pool->PullOutBullet()) {
+  }
+  const uint64_t before = bench::AllocationCount();
+  uint64_t calls = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pool->PullOutBullet());  // all 80 in play: a full scan, nothing found
+    ++calls;
+  }
+  state.counters["allocs_per_call"] =
+      calls ? static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(calls) : 0;
+}
+BENCHMARK(BM_PoolExhaustedScan);
+
+// Frame of a scene with the pool parked (arg 1) or without it (arg 0).
+void BM_FrameWithParkedPool(benchmark::State& state) {
+  auto e = MakeEngine(state.range(0) != 0);
+  e->RunFrames(120);
+  uint64_t frames = 0;
+  const uint64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    e->Frame();
+    ++frames;
+  }
+  const uint64_t allocs = bench::AllocationCount() - before;
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+  state.counters["entities"] = static_cast<double>(e->entities().size());
+}
+BENCHMARK(BM_FrameWithParkedPool)->Arg(0)->Arg(1);
+
+}  // namespace
