@@ -38,16 +38,20 @@ class Circler : public engine::Component {
   }
 };
 
-// A bullet flying straight on, sent back to its muzzle every second (as the pool does).
+// A bullet flying straight on, sent back to its muzzle every second with its
+// volume switched off and on again, as the pool does.
 class Shot : public engine::Component {
  public:
   glm::vec3 muzzle{0.0f}, velocity{0.0f};
   float age = 0;
+  engine::Collider* volume = nullptr;
   void OnFixedUpdate() override {
     age += engine().time().deltaTime;
     if (age >= 1.0f) {
       age = 0;
+      volume->SetEnabled(false);
       transform().SetPosition(muzzle);
+      volume->SetEnabled(true);
     } else {
       transform().Translate(velocity * engine().time().deltaTime);
     }
@@ -111,6 +115,7 @@ struct BusyWorld {
       auto* v = bullet->AddComponent<engine::SphereCollider>();
       v->radius = 0.1f;
       v->isTrigger = true;
+      shot->volume = v;
     }
   }
 };

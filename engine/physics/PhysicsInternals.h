@@ -60,6 +60,9 @@ struct ColliderState {
   std::unique_ptr<btConvexShape> shape;
   std::unique_ptr<btCollisionObject> object;  // own object, made once and reused
   bool objectInWorld = false;
+  // In Bullet but out of play: a disabled volume's object waits far away, so
+  // switching a pooled bullet off and on costs Bullet no allocation.
+  bool parked = false;
   ObjectRecord record;
   float minExtent = 0;  // smallest half size: moves longer than this are swept
   uint32_t seenChange = 0;

@@ -284,8 +284,13 @@ struct WorldImpl {
     cs.prevPose = pose;
     cs.record.layer = c.entity().layer;
     o.forceActivationState(b ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-    world.addCollisionObject(&o);
-    cs.objectInWorld = true;
+    cs.parked = false;
+    if (cs.objectInWorld) {
+      world.updateSingleAabb(&o);  // back from the parking place: a jump, so the broadphase looks for pairs
+    } else {
+      world.addCollisionObject(&o);
+      cs.objectInWorld = true;
+    }
     volumes.push_back(&cs);
     if (b) b->volumes.push_back(&cs);
     if (!b) movedStatics.push_back(&cs);  // tested against sleeping neighbours in its first step
@@ -302,14 +307,34 @@ struct WorldImpl {
       b->solids.pop_back();
       cs.childIndex = -1;
       if (b->registered) ReinsertBody(*b);
-    } else if (cs.objectInWorld) {
-      world.removeCollisionObject(cs.object.get());
-      cs.objectInWorld = false;
+    } else if (cs.objectInWorld && !cs.parked) {
+      Park(cs);
       volumes.erase(std::find(volumes.begin(), volumes.end(), &cs));
       if (b) b->volumes.erase(std::find(b->volumes.begin(), b->volumes.end(), &cs));
       movedStatics.erase(std::remove(movedStatics.begin(), movedStatics.end(), &cs), movedStatics.end());
     }
     cs.body = nullptr;
+  }
+
+  void Park(ColliderState& cs) {
+    btCollisionObject& o = *cs.object;
+    cs.parked = true;
+    world.getPairCache()->removeOverlappingPairsContainingProxy(o.getBroadphaseHandle(), &dispatcher);
+    // Spread out, so parked volumes do not overlap each other in the broadphase.
+    btTransform far(btQuaternion::getIdentity(), btVector3(static_cast<float>(cs.serial % 4096) * 50.0f, -1.0e5f,
+                                                           static_cast<float>(cs.serial / 4096) * 50.0f));
+    o.setWorldTransform(far);
+    o.forceActivationState(ACTIVE_TAG);
+    world.updateSingleAabb(&o);
+    o.forceActivationState(ISLAND_SLEEPING);
+  }
+
+  // Takes the volume's object out of Bullet for good (the component is going away).
+  void Release(ColliderState& cs) {
+    if (!cs.objectInWorld) return;
+    world.removeCollisionObject(cs.object.get());
+    cs.objectInWorld = false;
+    cs.parked = false;
   }
 
   // Moves a volume to the representation its current body asks for; no events.
@@ -382,6 +407,7 @@ struct WorldImpl {
     const BodyState* body1 = r1.body ? r1.body : (r1.volume ? r1.volume->body : nullptr);
     if (body0 && body0 == body1) return false;
     if (r0.volume && r0.volume == r1.volume) return false;
+    if ((r0.volume && r0.volume->parked) || (r1.volume && r1.volume->parked)) return false;
     if (!((masks[static_cast<size_t>(r0.layer & 31)] >> (r1.layer & 31)) & 1u)) return false;
     const bool trigger0 = r0.volume && r0.volume->trigger;
     const bool trigger1 = r1.volume && r1.volume->trigger;
@@ -412,7 +438,7 @@ struct WorldImpl {
 
   static ColliderState* VolumeOf(const ObjectRecord* r, int childIndex) {
     if (!r) return nullptr;
-    if (r->volume) return r->volume->registered ? r->volume : nullptr;
+    if (r->volume) return r->volume->registered && !r->volume->parked ? r->volume : nullptr;
     if (!r->body) return nullptr;
     const auto& solids = r->body->solids;
     if (childIndex < 0) childIndex = 0;
@@ -981,6 +1007,7 @@ struct QueryFilter {
     if (!r) return false;
     if (!((layerMask >> (r->layer & 31)) & 1u)) return false;
     if (r->volume) {
+      if (r->volume->parked) return false;
       if (!includeTriggers && r->volume->trigger) return false;
       if (ignore && r->volume->collider == ignore) return false;
     } else if (r->body) {
@@ -1094,7 +1121,10 @@ void PhysicsWorld::StageSceneSettings(const glm::vec3& gravity, const uint32_t* 
 
 void PhysicsWorld::AddCollider(Collider& c) { impl_->AddCollider(c); }
 void PhysicsWorld::RemoveCollider(Collider& c) { impl_->RemoveCollider(c, false); }
-void PhysicsWorld::ReleaseCollider(Collider& c) { impl_->RemoveCollider(c, true); }
+void PhysicsWorld::ReleaseCollider(Collider& c) {
+  impl_->RemoveCollider(c, true);
+  if (c.state_) impl_->Release(*c.state_);
+}
 void PhysicsWorld::AddBody(Rigidbody& b) { impl_->AddBody(b); }
 void PhysicsWorld::RemoveBody(Rigidbody& b) { impl_->RemoveBody(b); }
 void PhysicsWorld::ReleaseBody(Rigidbody& b) { impl_->RemoveBody(b); }
