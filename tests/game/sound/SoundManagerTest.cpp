@@ -187,3 +187,41 @@ TEST_F(SoundManagerTest, SwitchesReadBackFromAFreshProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own sound data, with the clips the synthesiser renders at build time.
+TEST(SoundManagerData, TheGamesSoundManagerHasEveryClipAndSilencesOnlyTheWorld) {
+  auto engine = testsupport::MakeEngine();
+  engine::AudioSystem* audio = engine::RegisterAudio(*engine, true);
+  game::RegisterSoundBehavioursPool(engine->registry());
+  testing::internal::CaptureStderr();
+  auto roots = engine::SceneLoader::BuildSceneFromText(*engine, R"({ "entities": [ { "template": "sound_manager" } ] })",
+                                                       "game.json");
+  for (auto* r : roots) engine->Adopt(r);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "") << "every clip should load";
+  auto* m = engine->FindComponent<game::SoundManager>();
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->soundAmbience && m->soundAlert && m->audioMixer);
+  engine->RunFrames(12);
+  auto* device = audio->deviceAs<engine::NullAudioDevice>();
+  for (int i = 0; i < game::SoundManager::soundIdCount; ++i) {
+    device->ClearRecords();
+    const auto id = static_cast<game::SoundManager::soundId>(i);
+    m->Play(id, 1);
+    const auto calls = device->Calls(engine::NullAudioDevice::Call::OneShot);
+    ASSERT_EQ(calls.size(), 1u) << game::SoundManager::SoundIdName(id);
+    EXPECT_EQ(calls[0].clipName(), game::SoundManager::SoundIdName(id));  // clips are named after the ids
+    engine->RunFrames(7);  // past every limit
+  }
+  // A pause silences the world (engines, alert) but not the interface's clicks or the music.
+  m->PauseWorldSoundSubmix();
+  EXPECT_EQ(m->audioMixer->GroupGain("World"), 0);
+  EXPECT_GT(m->audioMixer->GroupGain("Effects"), 0);
+  EXPECT_GT(m->audioMixer->GroupGain("Music"), 0);
+  m->SetAmbienceTrack(game::SoundAmbience::ambienceId::menu);
+  EXPECT_EQ(m->soundAmbience->audioSource->clip().name, "ambienceMenu");
+}
+
+}  // namespace
