@@ -177,20 +177,21 @@ void UiSystem::HandleOne(PointerEvent& ev) {
         pointers_.erase(pointers_.begin() + (old - pointers_.data()));
       }
       Hit hit = HitTest(ev.position);
-      if (!hit.blocked) return;
+      if (!hit.taken) return;
       ev.consumed = true;
-      if (!hit.graphic) return;
-      Entity& e = hit.graphic->entity();
+      // Kept even with nothing to press, so that the drags and the release of a taken press stay taken.
       PointerState s;
       s.id = ev.pointerId;
       s.pressPosition = s.lastPosition = ev.position;
       s.scaleFactor = hit.scaleFactor;
-      if (UIButton* b = e.GetComponentInParent<UIButton>(); b && b->interactable && b->isActiveAndEnabled()) {
-        s.button = b;
-        s.downButton = b;
+      if (hit.graphic) {
+        Entity& e = hit.graphic->entity();
+        if (UIButton* b = e.GetComponentInParent<UIButton>(); b && b->interactable && b->isActiveAndEnabled()) {
+          s.button = b;
+          s.downButton = b;
+        }
+        if (UIScrollView* sv = e.GetComponentInParent<UIScrollView>(); sv && sv->isActiveAndEnabled()) s.scroll = sv;
       }
-      if (UIScrollView* sv = e.GetComponentInParent<UIScrollView>(); sv && sv->isActiveAndEnabled()) s.scroll = sv;
-      if (!s.downButton && !s.scroll) return;
       pointers_.push_back(s);
       PointerState& kept = pointers_.back();
       Handle<UIButton> button = kept.downButton;

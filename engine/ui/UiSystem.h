@@ -84,7 +84,7 @@ class UiSystem : public Subsystem {
   struct Hit {
     UIGraphic* graphic = nullptr;
     float scaleFactor = 1;
-    bool blocked = false;  // a modal panel swallows the event
+    bool taken = false;  // the interface keeps the event: something was hit, or a modal panel swallows it
   };
 
   void Pass(bool paint);

@@ -73,6 +73,8 @@ TEST(UIButton, ModalPanelKeepsTheClickFromTheButtonUnderIt) {
   f.Find("Dialog").SetActive(true);
   EXPECT_TRUE(f.Tap(kPlay));
   EXPECT_TRUE(f.Tap(kNothing)) << "nothing below an open dialog sees the pointer";
+  f.Frame({UiFixture::Event(Kind::Down, kNothing)});
+  EXPECT_TRUE(f.Frame({UiFixture::Event(Kind::Up, kNothing)})[0].consumed) << "nor the release of that press";
   EXPECT_EQ(f.counter->Calls("Count"), 0);
   EXPECT_EQ(f.counter->Calls("Down"), 0);
   f.Tap(kOk);
