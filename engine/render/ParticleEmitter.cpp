@@ -70,6 +70,9 @@ float ParticleEmitter::Random01() {
 }
 
 void ParticleEmitter::Play() {
+  // A capacity changed in code takes effect on the next start with nothing alive.
+  const size_t capacity = static_cast<size_t>(std::clamp(maxParticles, 1, 10000));
+  if (particles_.size() != capacity && count_ == 0) particles_.assign(capacity, Particle{});
   if (particles_.empty()) OnCreate();
   playing_ = true;
   cycleTime_ = 0;

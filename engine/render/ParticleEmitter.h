@@ -33,7 +33,7 @@ class ParticleEmitter : public Component {
     float lifetime = 1;
   };
 
-  int maxParticles = 64;   // 1..10000, fixed on creation
+  int maxParticles = 64;   // 1..10000; the pool is sized on creation (and on Play when empty)
   float duration = 1;      // seconds of one emission cycle, > 0
   bool looping = true;
   bool playOnAwake = true;
