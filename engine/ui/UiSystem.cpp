@@ -83,6 +83,14 @@ void UiSystem::OnRender(Engine& engine) {
   if (builtFrame_ != engine.time().frameCount) Update();
 }
 
+// Presses on the old scene's buttons end with it; their releases are still taken.
+void UiSystem::OnSceneUnloading(Engine&) {
+  for (PointerState& s : pointers_) {
+    if (UIButton* b = s.downButton.Get()) b->pressCount_ = std::max(0, b->pressCount_ - 1);
+    s = PointerState{s.id};
+  }
+}
+
 void UiSystem::Fill(UiDrawList& out) {
   if (builtFrame_ != engine_.time().frameCount) Update();
   out.Clear();

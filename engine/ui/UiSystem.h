@@ -63,6 +63,7 @@ class UiSystem : public Subsystem {
 
   void OnInputReady(Engine& engine) override;
   void OnRender(Engine& engine) override;
+  void OnSceneUnloading(Engine& engine) override;
 
  private:
   struct Target {

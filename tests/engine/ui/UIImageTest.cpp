@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UISprite.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 namespace {
@@ -67,6 +71,41 @@ TEST(UIImage, BarFillCutsFromItsOrigin) {
   f.image->fillAmount = 1;
   f.image->SetEnabled(false);
   EXPECT_TRUE(f.Draw().empty());
+}
+
+TEST(UISprite, LoadsPngsRightSideUpAndGeneratedShapes) {
+  uitest::UiFixture f;
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/ui");
+  engine::RgbImage png;
+  png.width = 2;
+  png.height = 2;
+  png.pixels = {255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255};  // top row red, blue; bottom row blue, blue
+  ASSERT_TRUE(engine::WritePng(dir.path() + "/ui/test_corner.png", png));
+  f.engine->assets().AddDir(dir.path());
+  auto sprite = f.engine->assets().Get<engine::UISprite>("test_corner");
+  ASSERT_EQ(sprite->image.width, 2);
+  ASSERT_EQ(sprite->image.channels, 4);
+  // Rows run bottom up: the top-left red pixel is the last row's first.
+  const auto& p = sprite->image.pixels;
+  EXPECT_EQ(p[(1 * 2 + 0) * 4 + 0], 255);
+  EXPECT_EQ(p[(0 * 2 + 0) * 4 + 0], 0);
+
+  auto ring = f.engine->assets().Get<engine::UISprite>("test_ring");
+  const auto& r = ring->image;
+  ASSERT_EQ(r.width, 32);
+  auto alpha = [&](int x, int y) { return r.pixels[static_cast<size_t>((y * 32 + x) * 4 + 3)]; };
+  EXPECT_EQ(alpha(16, 16), 0) << "a ring is hollow";
+  EXPECT_EQ(alpha(16, 1), 255) << "and solid near its edge";
+  EXPECT_EQ(alpha(0, 0), 0) << "with clear corners";
+
+  try {
+    f.engine->assets().Get<engine::UISprite>("test_bad_shape");
+    ADD_FAILURE() << "a star is no shape we make";
+  } catch (const engine::LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("ui/test_bad_shape.json: /shape"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(f.engine->assets().Get<engine::UISprite>("no_such_sprite"), engine::LoadError);
 }
 
 }  // namespace
