@@ -1124,6 +1124,13 @@ void PhysicsWorld::RemoveCollider(Collider& c) { impl_->RemoveCollider(c, false)
 void PhysicsWorld::ReleaseCollider(Collider& c) {
   impl_->RemoveCollider(c, true);
   if (c.state_) impl_->Release(*c.state_);
+  // Exclusions die with their volume (missiles exclude every launcher they meet).
+  auto& list = impl_->ignored;
+  const uint64_t serial = c.serial_;
+  if (serial)
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [serial](const auto& k) { return k.first == serial || k.second == serial; }),
+               list.end());
 }
 void PhysicsWorld::AddBody(Rigidbody& b) { impl_->AddBody(b); }
 void PhysicsWorld::RemoveBody(Rigidbody& b) { impl_->RemoveBody(b); }

@@ -133,6 +133,36 @@ TEST_F(PhysicsTest, EventsReachTheVolumesEntityAndItsBodysEntity) {
             plane->GetComponent<engine::Rigidbody>());
 }
 
+// Solid volumes of one body share a Bullet object; events must still name the one that touched.
+TEST_F(PhysicsTest, BodyWithSeveralVolumesReportsTheOneThatTouched) {
+  engine::Entity* zone = Make("Zone", {2, 0, 0});
+  Box(zone, {1.5f, 1, 1.5f}, true);
+  Record(zone);
+  engine::Entity* wreck = Make("Wreck", {0, 3, 0});
+  Body(wreck, false);
+  Record(wreck);
+  engine::Entity* left = Make("Left", {-2, 3, 0}, wreck);
+  Box(left, {1, 1, 1}, false);
+  Record(left);
+  engine::Entity* right = Make("Right", {2, 3, 0}, wreck);
+  Box(right, {1, 1, 1}, false);
+  Record(right);
+  Steps(1);
+  for (float radius : {0.0f, 0.2f}) {
+    auto l = world_.SweepFirst({-2, 10, 0}, {-2, -10, 0}, radius);
+    auto r = world_.SweepFirst({2, 10, 0}, {2, -10, 0}, radius);
+    ASSERT_TRUE(l && r);
+    EXPECT_EQ(l->collider, left->GetComponent<engine::BoxCollider>());
+    EXPECT_EQ(r->collider, right->GetComponent<engine::BoxCollider>());
+  }
+  Steps(59);
+  EXPECT_EQ(Count("Zone enter Right"), 1) << Joined();
+  EXPECT_EQ(Count("Right enter Zone"), 1);
+  EXPECT_EQ(Count("Wreck enter Zone"), 1);
+  EXPECT_EQ(Count("Zone enter Left") + Count("Left enter Zone"), 0) << Joined();
+  EXPECT_LT(wreck->transform().position().y, 0.0f) << "the body fell through the trigger";
+}
+
 TEST_F(PhysicsTest, ExcludedPairGetsExitThenNothingUntilTheExclusionIsUndone) {
   engine::Entity* missile = Make("Missile", {0, 0, 0});
   Body(missile, true);
