@@ -103,8 +103,10 @@ void Renderer::OnRender(Engine&) {
   stats_ = {};
   BeginFrame();
   frameCameras_.assign(cameras_.begin(), cameras_.end());
-  std::stable_sort(frameCameras_.begin(), frameCameras_.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+  for (size_t i = 1; i < frameCameras_.size(); ++i)
+    for (size_t j = i; j > 0 && frameCameras_[j]->depth < frameCameras_[j - 1]->depth; --j)
+      std::swap(frameCameras_[j], frameCameras_[j - 1]);
   int current = 0;
   for (Camera* camera : frameCameras_) {
     if (!camera->isActiveAndEnabled()) continue;  // switched off by an earlier camera's hooks

@@ -1,0 +1,91 @@
+// The renderer's CPU cost per frame: 500 mesh instances of five meshes (a
+// field of houses, trees and rocks with planes turning above), drawn offscreen
+// on a real GL context, and the same scene on the null renderer. Reports draw
+// calls and heap allocations per frame beside the time.
+#include <time.h>
+
+#include <cstdlib>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/Allocations.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RegisterRender.h"
+
+namespace {
+
+struct Turner : engine::Component {
+  void OnUpdate() override { transform().Rotate(glm::vec3(0, 90 * engine().time().deltaTime, 0)); }
+};
+
+std::unique_ptr<engine::Engine> BuildScene(bool gl, engine::Renderer*& renderer) {
+  engine::EngineConfig config;
+  config.assetDirs = {WINGOVER_ASSETS_DIR};
+  auto e = std::make_unique<engine::Engine>(config);
+  engine::RenderConfig rc;
+  rc.backend = gl ? engine::RenderBackend::Gl : engine::RenderBackend::Null;
+  rc.gl.width = 640;
+  rc.gl.height = 360;
+  rc.gl.hidden = true;
+  rc.gl.vsync = false;
+  renderer = engine::RegisterRender(*e, rc);
+  engine::Entity* cam = e->CreateEntity("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<engine::Camera>();
+  cam->transform().SetPosition({0, 30, -90});
+  cam->transform().SetEulerAngles({18, 0, 0});
+  engine::Entity* ground = e->CreateEntity("Ground");
+  ground->transform().SetLocalScale({1200, 1, 1200});
+  ground->AddComponent<engine::MeshRenderer>()->mesh.ptr = e->assets().Get<engine::Mesh>("ground");
+  renderer->settings.curvature = 0.0015f;
+  const char* meshes[] = {"house", "tree", "rock", "cube", "demo_plane"};
+  for (int i = 0; i < 500; ++i) {
+    engine::Entity* ent = e->CreateEntity("instance");
+    ent->transform().SetPosition(glm::vec3((i % 25 - 12) * 6.0f, (i % 5 == 4) ? 15.0f : 0.0f, (i / 25 - 10) * 6.0f));
+    auto* m = ent->AddComponent<engine::MeshRenderer>();
+    m->mesh.ptr = e->assets().Get<engine::Mesh>(meshes[i % 5]);
+    if (i % 5 == 4) ent->AddComponent<Turner>();
+  }
+  return e;
+}
+
+void RenderFrames(benchmark::State& state, bool gl) {
+  if (gl) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::Renderer* renderer = nullptr;
+  auto e = BuildScene(gl, renderer);
+  if (gl && !renderer->hasGpu()) {
+    state.SkipWithError("no offscreen OpenGL");
+    return;
+  }
+  e->RunFrames(30);  // uploads done, buffers at their working size
+  // This thread's CPU time: the frame's own cost, without the software
+  // rasteriser's worker threads (which the process time includes).
+  auto threadSeconds = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  };
+  uint64_t frames = 0, drawCalls = 0;
+  const double cpuBefore = threadSeconds();
+  uint64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    e->Frame();
+    ++frames;
+    drawCalls += static_cast<uint64_t>(renderer->stats().drawCalls);
+  }
+  uint64_t allocs = bench::AllocationCount() - before;
+  state.counters["main_thread_cpu_ms_per_frame"] = (threadSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frames);
+  state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls) / static_cast<double>(frames);
+  state.counters["instances"] = renderer->stats().instances;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+}
+
+void BM_RenderFrame500InstancesGl(benchmark::State& state) { RenderFrames(state, true); }
+void BM_RenderFrame500InstancesNull(benchmark::State& state) { RenderFrames(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_RenderFrame500InstancesGl)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderFrame500InstancesNull)->Unit(benchmark::kMicrosecond);
