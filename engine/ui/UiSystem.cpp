@@ -87,7 +87,9 @@ void UiSystem::OnRender(Engine& engine) {
 void UiSystem::OnSceneUnloading(Engine&) {
   for (PointerState& s : pointers_) {
     if (UIButton* b = s.downButton.Get()) b->pressCount_ = std::max(0, b->pressCount_ - 1);
-    s = PointerState{s.id};
+    PointerState released;
+    released.id = s.id;
+    s = released;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIHorizontalLayoutGroup.h"
@@ -130,6 +131,21 @@ TEST(RectTransform, SafeAreaComponentInsetsEachSideByTheHiddenShare) {
     f.Frame();
     ExpectRect(f.Screen(*wrapper), c.screen, "safe area");
   }
+}
+
+TEST(RectTransform, SafeAreaFollowsTheScreenSubsystem) {
+  RectFixture f;
+  f.canvas->referenceResolution = {1000, 500};
+  engine::ScreenInsets notch;
+  notch.left = 100;
+  notch.right = 60;
+  f.engine->AddSubsystem(std::make_unique<engine::Screen>(2000, 1000, notch));
+  RectTransform* wrapper = f.Child();
+  wrapper->entity().AddComponent<engine::UISafeArea>();
+  f.Frame();
+  EXPECT_EQ(f.ui->screenSize(), glm::vec2(2000, 1000));
+  EXPECT_FLOAT_EQ(f.canvas->scaleFactor(), 2);
+  ExpectRect(f.Screen(*wrapper), {100, 0, 1840, 1000}, "inside the notch and the rounded corner");
 }
 
 TEST(Canvas, ScaleFollowsTheScreenBetweenWidthAndHeight) {
