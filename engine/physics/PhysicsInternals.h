@@ -15,11 +15,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 
 namespace engine {
 class Collider;
 class Engine;
+class Entity;
 class Rigidbody;
 class Transform;
 }  // namespace engine
@@ -111,6 +113,169 @@ struct PendingEvent {
   Handle<Collider> a, b;
   bool toA = true, toB = true;  // exits: which sides had their enter
   float order = 0;              // enters: a swept volume meets the nearer volume first
+};
+
+struct WorldImpl;
+
+// Bullet asks this before it makes a broadphase pair: the layer matrix, the
+// pair exclusions and the event rules decide, so useless pairs never cost a test.
+struct PairFilter : btOverlapFilterCallback {
+  WorldImpl* world = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// The world behind PhysicsWorld. Its code is split along its seams:
+// PhysicsWorld.cpp (the step and the public calls), PhysicsPlacement.cpp
+// (bodies and volumes in Bullet, following entities) and PhysicsEvents.cpp
+// (filters, overlaps, sweeps and the event calls).
+struct WorldImpl {
+  static constexpr float kContactSlop = 0.005f;  // solid contacts count while this close
+  static constexpr float kDefaultFixedStep = 0.02f;
+
+  explicit WorldImpl(Engine& e);
+  ~WorldImpl() { world.getPairCache()->setOverlapFilterCallback(nullptr); }
+
+  Engine& engine;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  std::array<uint32_t, 32> masks{};
+  std::vector<std::pair<uint64_t, uint64_t>> ignored;  // sorted volume serial pairs (low, high)
+  bool staged = false;
+  glm::vec3 stagedGravity{0.0f, -9.81f, 0.0f};
+  std::array<uint32_t, 32> stagedMasks{};
+
+  std::vector<BodyState*> bodies;      // registered, in registration order
+  std::vector<ColliderState*> volumes;  // registered volumes with their own object
+  std::vector<ColliderState*> movedStatics;
+  std::vector<Pair> pairs;    // the last step's overlaps and contacts, sorted
+  std::vector<Pair> current;  // this step's, while it is computed
+  std::vector<PendingEvent> events;
+  std::vector<PendingEvent> exitScratch;  // exits of volumes leaving the world (re-entrant)
+  uint64_t steps = 0;
+  double accumulator = 0;  // mirrors the frame loop's fixed-step accumulator, for interpolation
+  float fixedStep = kDefaultFixedStep;
+
+  static btTransform RigidPose(const Transform& t);
+  static btTransform VolumePose(const Collider& c);
+
+  static BodyState* FindBody(const Collider& c);
+
+  static ShapeParams ParamsOf(const Collider& c);
+
+  static void BuildShape(ColliderState& cs);
+
+  static bool IsIdentity(const btTransform& t);
+  // A body with one centred solid uses that shape itself: Bullet's continuous
+  // detection only works for convex body shapes, not compounds.
+  static btCollisionShape* BodyShape(BodyState& b);
+
+  void ApplyBodySettings(BodyState& b);
+
+  // Re-enters the body so that Bullet picks up a new shape or kind.
+  void ReinsertBody(BodyState& b);
+
+  void AddBody(Rigidbody& rb);
+
+  void RemoveBody(Rigidbody& rb);
+
+  void Attach(ColliderState& cs);
+
+  void Detach(ColliderState& cs);
+
+  void Park(ColliderState& cs);
+
+  // Takes the volume's object out of Bullet for good (the component is going away).
+  void Release(ColliderState& cs);
+
+  // Moves a volume to the representation its current body asks for; no events.
+  void Reattach(ColliderState& cs);
+
+  uint64_t nextSerial = 0;
+  uint64_t SerialOf(Collider& c) {
+    if (c.serial_ == 0) c.serial_ = ++nextSerial;
+    return c.serial_;
+  }
+
+  void AddCollider(Collider& c);
+
+  // Ends the volume's overlaps (exit calls, unless `silent`) and takes it out of Bullet.
+  void RemoveCollider(Collider& c, bool silent);
+
+  bool Ignored(uint64_t x, uint64_t y) const;
+
+  // Whether two Bullet objects could ever give an event or a contact.
+  bool ObjectsMayPair(const ObjectRecord& r0, const ObjectRecord& r1) const;
+
+  static const ObjectRecord* RecordOf(const btCollisionObject* o);
+
+  static ColliderState* VolumeOf(const ObjectRecord* r, int childIndex);
+
+  static int LayerOf(const ColliderState& cs);
+
+  PairKind Kind(const ColliderState& a, const ColliderState& b) const;
+
+  void RefreshAllProxies();
+
+  void RefreshObjectOf(ColliderState& cs);
+
+  void SyncBefore();
+
+  void SyncAfter();
+
+  // One step multiplies the velocities by 1 / (1 + drag dt).
+  void ApplyDrag(BodyState& b);
+
+  static void AddContact(Pair& p, const ContactPoint& cp);
+
+  // Adds (a, b) to this step's set; contact normals point towards `a` as given.
+  void AddCurrent(ColliderState* x, ColliderState* y, PairKind kind, const ContactPoint* cp, float order = 0);
+
+  void CollectOverlaps();
+
+  void SweepOne(ColliderState& cs, const ObjectRecord& self, const btTransform& from, btTransform to);
+
+  static bool WantsSweep(const BodyState* b, float moved, float extent);
+
+  // Volumes that moved farther than their own size are swept from their last
+  // pose: Bullet's continuous detection stops solids but ignores triggers.
+  void SweepMovers();
+
+  static bool PairLess(const Pair& x, const Pair& y);
+
+  void SortAndMerge();
+
+  void Diff();
+
+  Pair* FindPair(uint64_t sa, uint64_t sb);
+
+  static bool Gone(const Entity& e);
+
+  // Calls the hook on every active, enabled component of the volume's entity
+  // and of its body's entity. False once the event must not go on.
+  template <class Call>
+  static bool CallSide(Collider& self, const Handle<Collider>& selfH, const Handle<Collider>& otherH, bool isExit,
+                       Call&& call);
+
+  void DeliverExit(const PendingEvent& e);
+
+  bool Deliverable(const PendingEvent& e);
+
+  Collision MakeCollision(const Pair& p, bool forA) const;
+
+  void Dispatch();
+
+  void Step(float dt);
+
+  // Poses between steps for bodies that ask for it (rendering at 60 Hz over 50 Hz physics).
+  void Interpolate();
+
+  void SetGravity(const glm::vec3& g);
 };
 
 }  // namespace engine::physics_detail
