@@ -104,6 +104,9 @@ int Run(const app::Options& o) {
 
 }  // namespace
 
+// SDL's desktop session support keeps a D-Bus buffer to the end; not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 int main(int argc, char** argv) {
   app::Options o;
   try {

@@ -97,7 +97,6 @@ constexpr int kInstanceFloats = 20;
 struct GlRenderer::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  bool ownsVideo = false;
   gl::Api gl;
   GlOptions options;
   int width = 0, height = 0;
@@ -372,9 +371,7 @@ GlRenderer::~GlRenderer() {
   Impl& m = *impl_;
   if (m.context) SDL_GL_DeleteContext(m.context);
   if (m.window) SDL_DestroyWindow(m.window);
-  // The video subsystem stays up: unloading the GL driver at exit only hides
-  // what it still holds from the leak checker.
-  (void)m.ownsVideo;
+  // The video subsystem and the GL library stay up (see Create).
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const GlOptions& options, std::string* error) {
@@ -386,7 +383,6 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlOptions& options, std::st
     return nullptr;
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no video: ") + SDL_GetError());
-  m.ownsVideo = true;
   // One extra hold on the GL library, never released: SDL would unload the
   // driver with the last window, and a driver unloaded before exit hides its
   // allocations from the leak checker (and costs a reload per window).
