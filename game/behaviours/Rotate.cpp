@@ -1,6 +1,7 @@
 #include "game/behaviours/Rotate.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/flight/FlightModel.h"
 
 namespace game {
@@ -55,11 +56,11 @@ void Rotate::Deactivate() {
 }
 
 void Rotate::ActivateRotoFake() {
-  if (engine::Component* c = rotoFake.Get()) c->SetEnabled(true);
+  if (engine::SpriteRenderer* s = rotoFake.Get()) s->SetEnabled(true);
 }
 
 void Rotate::DeactivateRotoFake() {
-  if (engine::Component* c = rotoFake.Get()) c->SetEnabled(false);
+  if (engine::SpriteRenderer* s = rotoFake.Get()) s->SetEnabled(false);
 }
 
 void Rotate::SetUpdateToUnscaledTime() { inUnscaledTime = true; }

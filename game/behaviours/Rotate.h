@@ -11,6 +11,7 @@
 namespace engine {
 class Entity;
 class Registry;
+class SpriteRenderer;
 }  // namespace engine
 
 namespace game {
@@ -25,7 +26,7 @@ class Rotate : public engine::Component {
   float speedX = 0;  // degrees per second about the local axes
   float speedY = 0;
   float speedZ = 0;
-  engine::Handle<engine::Component> rotoFake;  // optional renderer faking a fast spin; shown = enabled
+  engine::Handle<engine::SpriteRenderer> rotoFake;  // optional sprite faking a fast spin; shown = enabled
   bool active = true;
   bool inUnscaledTime = false;
   glm::vec3 localRotationVector{0.0f};  // degrees per second in use

@@ -1,19 +1,23 @@
 #include "game/pool/PlaneSmokeSource.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/pool/GameObjectPool.h"
 
 namespace game {
 
 void PlaneSmokeSource::Register(engine::Registry& r) { r.Register<PlaneSmokeSource>("PlaneSmokeSource"); }
 
+void PlaneSmokeSource::OnCreate() { particleSys = entity().GetComponent<engine::ParticleEmitter>(); }
+
 void PlaneSmokeSource::EnterGameplay(const glm::vec3& pos) {
-  transform().SetPosition(pos);
   // The smoke rises: the emitter looks along the world's up axis.
-  transform().SetRotation(engine::Transform::LookRotation(glm::vec3(0, 1, 0)));
+  transform().SetPositionAndRotation(pos, engine::Transform::LookRotation(glm::vec3(0, 1, 0)));
+  if (engine::ParticleEmitter* p = particleSys.Get()) p->Play();
 }
 
 void PlaneSmokeSource::ExitGameplay() {
+  if (engine::ParticleEmitter* p = particleSys.Get()) p->Stop();  // what was emitted lives on
   if (GameObjectPool* pool = gameObjectPool.Get())
     pool->ReturnPlaneSmokeSource(indexInPoolArray);
   else

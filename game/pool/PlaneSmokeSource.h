@@ -11,6 +11,7 @@
 
 namespace engine {
 class Entity;
+class ParticleEmitter;
 class Registry;
 }  // namespace engine
 
@@ -24,6 +25,9 @@ class PlaneSmokeSource : public engine::Component {
 
   engine::Handle<GameObjectPool> gameObjectPool;  // set by the pool that created it; empty when placed by hand
   int indexInPoolArray = -1;                      // set by the pool; -1 until then
+  engine::Handle<engine::ParticleEmitter> particleSys;  // on its own entity, found on creation
+
+  void OnCreate() override;
 
   void EnterGameplay(const glm::vec3& pos);
   void ExitGameplay();

@@ -36,8 +36,8 @@ TEST_F(RotateTest, PropellerFollowsItsPlaneAndStopsWhenThePlaneIsGone) {
   auto* plane = Spawn(R"({ "name": "Plane", "components": [ { "type": "FlightModel", "forwardSpeed": 10,
         "turnSpeed": 1, "tiltSpeed": 1, "tiltReturnSpeed": 1, "tiltMax": 30 } ],
       "children": [
-        { "name": "Propeller", "components": [ { "type": "Rotate", "speedZ": 600, "rotoFake": "#fake/Move" } ] },
-        { "id": "fake", "name": "Blur", "components": [ { "type": "Move" } ] } ] })");
+        { "name": "Propeller", "components": [ { "type": "Rotate", "speedZ": 600, "rotoFake": "#fake/SpriteRenderer" } ] },
+        { "id": "fake", "name": "Blur", "components": [ { "type": "SpriteRenderer", "enabled": false } ] } ] })");
   auto* fm = plane->GetComponent<game::FlightModel>();
   auto* rot = plane->FindChild("Propeller")->GetComponent<game::Rotate>();
   auto* fake = plane->FindChild("Blur")->GetComponent<engine::Component>();

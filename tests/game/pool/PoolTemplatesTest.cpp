@@ -8,12 +8,14 @@
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RegisterRender.h"
 #include "game/pool/Bullet.h"
 #include "game/pool/Collectable.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/pool/Missile.h"
 #include "game/pool/Parachute.h"
+#include "game/pool/PlaneSmokeSource.h"
 #include "game/pool/RegisterPool.h"
 #include "tests/support/TestSupport.h"
 
@@ -77,6 +79,34 @@ TEST(PoolTemplates, TheGamesPoolCreatesEveryKindParkedOutOfReach) {
   engine->RunFrames(3);  // parked instances stay where they are
   EXPECT_NEAR(pool->pooledMissile[1].instance->transform().position().x, 75, 1e-3f);
   EXPECT_NEAR(pool->pooledMissile[1].instance->transform().position().y, -2000, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PoolTemplates, SmokeSourceEmitsWhileInPlayAndItsPuffsOutliveIt) {
+  auto engine = testsupport::MakeEngine();
+  engine::RegisterPhysics(*engine);
+  engine::RegisterRenderTypes(*engine);
+  game::RegisterSoundBehavioursPool(engine->registry());
+  auto roots = engine::SceneLoader::BuildSceneFromText(*engine, R"({ "entities": [ { "template": "object_pool" } ] })",
+                                                       "game.json");
+  engine->Adopt(roots[0]);
+  auto* pool = roots[0]->GetComponent<game::GameObjectPool>();
+  game::PlaneSmokeSource* s = pool->PullOutPlaneSmokeSource();
+  ASSERT_TRUE(s && s->particleSys);
+  EXPECT_FALSE(s->particleSys->isPlaying());  // parked: silent
+  engine::Entity* plane = engine->CreateEntity("Plane");
+  s->EnterGameplay(glm::vec3(0, 30, 0));
+  s->transform().SetParent(&plane->transform());  // follows its plane
+  engine->RunFrames(9);                            // a 0.15 s puff
+  EXPECT_TRUE(s->particleSys->isPlaying());
+  EXPECT_GT(s->particleSys->particleCount(), 0);
+  s->ExitGameplay();
+  EXPECT_FALSE(s->particleSys->isPlaying());
+  EXPECT_GT(s->particleSys->particleCount(), 0);  // emitted puffs live on
+  EXPECT_EQ(s->entity().parent(), &pool->entity());
 }
 
 }  // namespace
