@@ -266,8 +266,9 @@ void Animator::Advance(float dt) {
       eventCursor_ = -1;
     }
     time_ = now;
+    const unsigned started = playCount_;
     Apply(time_);
-    FireEvents(eventCursor_, time_);
+    if (playCount_ == started) FireEvents(eventCursor_, time_);
     return;
   }
   now = std::min(now, clip->length);

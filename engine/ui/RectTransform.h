@@ -2,6 +2,7 @@
 // rectangle by anchors, pivot, anchored position and size delta. Every value is
 // read back current at once; the entity's transform follows the pivot point, so
 // children that are not interface elements (3D models) ride along.
+// Scene fields: "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta".
 #pragma once
 
 #include <glm/glm.hpp>

@@ -1,6 +1,8 @@
 // A text in its rectangle: size, colour, alignment, wrapping and the game's
 // rich-text tags. The layout is kept until the text, its style, its rectangle or
 // the canvas scale changes, so a text that stays the same costs no allocation.
+// Scene fields: "text", "fontSize", "alignment", "wrap", "lineSpacing", "richText",
+// "color", "raycastTarget" (false by default for texts).
 #pragma once
 
 #include <cstdint>
