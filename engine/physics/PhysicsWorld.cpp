@@ -191,6 +191,18 @@ std::optional<SweepHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm
 
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 
+PhysicsWorld::Counts PhysicsWorld::counts() const {
+  Counts c;
+  c.bodies = static_cast<int>(impl_->bodies.size());
+  c.volumes = static_cast<int>(impl_->volumes.size());
+  for (const auto* b : impl_->bodies) {
+    c.volumes += static_cast<int>(b->solids.size());
+    if (!b->rigidbody->isKinematic() && b->body->isActive()) ++c.awake;
+  }
+  c.pairs = static_cast<int>(impl_->pairs.size());
+  return c;
+}
+
 void PhysicsWorld::OnPollInput(Engine& engine) { impl_->accumulator += engine.time().deltaTime; }
 
 void PhysicsWorld::OnFixedStep(Engine&, float dt) {

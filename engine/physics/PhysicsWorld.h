@@ -70,6 +70,13 @@ class PhysicsWorld : public Subsystem {
 
   // Steps counted since the world was made (for tests and traces).
   uint64_t stepCount() const;
+  struct Counts {
+    int bodies = 0;   // in the world
+    int awake = 0;    // dynamic bodies being simulated
+    int volumes = 0;  // in the world, enabled
+    int pairs = 0;    // overlapping or touching after the last step
+  };
+  Counts counts() const;
 
   void OnPollInput(Engine&) override;
   void OnFixedStep(Engine&, float dt) override;

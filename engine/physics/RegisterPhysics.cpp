@@ -69,6 +69,15 @@ PhysicsWorld& RegisterPhysics(Engine& engine) {
   Rigidbody::Register(r);
   PhysicsWorld* world = engine.AddSubsystem(std::make_unique<PhysicsWorld>(engine));
   r.RegisterSceneSection("physics", [world](const Json& v, LoadContext& ctx) { ReadPhysicsSection(*world, v, ctx); });
+  engine.AddTraceSection("physics", [world](void* out) {
+    Json& j = *static_cast<Json*>(out);
+    const PhysicsWorld::Counts c = world->counts();
+    j["steps"] = world->stepCount();
+    j["bodies"] = c.bodies;
+    j["awake"] = c.awake;
+    j["volumes"] = c.volumes;
+    j["pairs"] = c.pairs;
+  });
   return *world;
 }
 

@@ -1,5 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Assets.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -300,6 +304,72 @@ TEST_F(PhysicsTest, VolumeDisabledInsideAHookGetsNoFurtherEventsThatStep) {
   EXPECT_EQ(Count("Bullet enter A") + Count("Bullet enter B"), 1) << Joined();
   Steps(2);
   EXPECT_EQ(Count("Bullet enter A") + Count("Bullet enter B"), 1) << Joined();
+}
+
+// Same build, same frames: the same events in the same order and the same poses.
+TEST(PhysicsDeterminism, TwoRunsOfAPileAndBulletsAgreeExactly) {
+  auto run = [] {
+    Log log;
+    auto engine = testsupport::MakeEngine();
+    engine::RegisterPhysics(*engine);
+    auto make = [&](const std::string& name, glm::vec3 at) {
+      engine::Entity* e = engine->CreateEntity(name);
+      e->transform().SetPosition(at);
+      e->AddComponent<Recorder>()->log = &log;
+      return e;
+    };
+    engine::Entity* ground = make("Ground", {0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>()->size = {20, 1, 20};
+    engine::Entity* water = make("Water", {0, 0.5f, 0});
+    auto* w = water->AddComponent<engine::BoxCollider>();
+    w->size = {20, 1, 20};
+    w->isTrigger = true;
+    std::vector<engine::Entity*> crates;
+    for (int i = 0; i < 12; ++i) {
+      engine::Entity* c = make("Crate" + std::to_string(i), {0.3f * static_cast<float>(i % 3), 1.0f + static_cast<float>(i), 0});
+      c->AddComponent<engine::Rigidbody>();
+      c->AddComponent<engine::BoxCollider>();
+      crates.push_back(c);
+    }
+    engine::Entity* bullet = make("Bullet", {-10, 1, 0});
+    auto* body = bullet->AddComponent<engine::Rigidbody>();
+    body->SetKinematic(true);
+    bullet->AddComponent<engine::SphereCollider>()->isTrigger = true;
+    bullet->AddComponent<Mover>()->velocity = {100, 0, 0};
+    engine->RunFrames(120);
+    std::string out;
+    for (const auto& l : log) out += l + "\n";
+    for (engine::Entity* c : crates) {
+      glm::vec3 p = c->transform().position();
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "%a %a %a\n", p.x, p.y, p.z);
+      out += buf;
+    }
+    return out;
+  };
+  const std::string first = run();
+  EXPECT_NE(first.find("Crate0 hit Ground"), std::string::npos);
+  EXPECT_NE(first.find("Bullet enter Crate"), std::string::npos) << first;
+  EXPECT_EQ(first, run());
+}
+
+TEST_F(PhysicsTest, TraceLinesCarryThePhysicsCounts) {
+  testsupport::TempDir dir;
+  engine_->EnableTrace(dir.File("trace.jsonl"));
+  engine::Entity* crate = Make("Crate", {0, 5, 0});
+  Body(crate, false);
+  Box(crate, {1, 1, 1}, false);
+  engine::Entity* zone = Make("Zone", {0, 5, 0});
+  Box(zone, {3, 3, 3}, true);
+  engine_->RunFrames(3);
+  std::string text = testsupport::ReadFile(dir.File("trace.jsonl"));
+  std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+  auto physics = nlohmann::json::parse(last).at("physics");
+  EXPECT_EQ(physics.at("steps").get<int>(), 2);
+  EXPECT_EQ(physics.at("bodies").get<int>(), 1);
+  EXPECT_EQ(physics.at("awake").get<int>(), 1);
+  EXPECT_EQ(physics.at("volumes").get<int>(), 2);
+  EXPECT_EQ(physics.at("pairs").get<int>(), 1);
 }
 
 struct BulletCase {

@@ -39,8 +39,11 @@ TEST_F(RigidbodyTest, DynamicBoxFallsLandsOnceAndSleepsWithZeroVelocity) {
   EXPECT_NEAR(rec->lastCollision.contacts[0].normal.y, 1.0f, 1e-3f);
   EXPECT_NEAR(rec->lastCollision.contacts[0].point.y, 0.0f, 0.1f);
 
+  EXPECT_EQ(world_.counts().awake, 1);
   for (int i = 0; i < 600 && !body->IsSleeping(); ++i) engine_->Frame();
   EXPECT_TRUE(body->IsSleeping());
+  EXPECT_EQ(world_.counts().awake, 0);
+  EXPECT_EQ(world_.counts().pairs, 1) << "the resting contact stays known";
   EXPECT_EQ(body->velocity(), glm::vec3(0.0f));
   EXPECT_EQ(body->angularVelocity(), glm::vec3(0.0f));
   EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);
