@@ -73,6 +73,16 @@ TEST_F(PoolTest, LowestFreeIndexWinsAndAFullKindHandsOutNothing) {
   EXPECT_EQ(b1->gameObjectPool.Get(), pool);
 }
 
+TEST_F(PoolTest, AnInstanceDestroyedFromOutsideIsNeverHandedOut) {
+  // A smoke source left under a plane that was destroyed goes with it.
+  engine->DestroyImmediate(pool->pooledPlaneSmokeSource[0].instance.Get());
+  game::PlaneSmokeSource* s = pool->PullOutPlaneSmokeSource();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->indexInPoolArray, 1);
+  EXPECT_EQ(pool->PullOutPlaneSmokeSource(), nullptr);
+  pool->ReturnPlaneSmokeSource(0);  // its record can still be returned without harm
+}
+
 TEST_F(PoolTest, AKindWithCountZeroIsNeverInPlay) {
   EXPECT_TRUE(pool->pooledExplosionParticle.empty());
   for (int n = 0; n < 3; ++n) EXPECT_EQ(pool->PullOutExplosionParticle(), nullptr);
