@@ -23,6 +23,7 @@ void Camera::Register(Registry& r) {
       .Field("rect", &Camera::rect)
       .Field("clearFlags", &Camera::clearFlags)
       .Field("cullingMask", &Camera::cullingMask)
+      .Field("overlay", &Camera::overlay)
       .Validate([](Camera& c) -> std::string {
         if (!(c.fieldOfView >= 1 && c.fieldOfView <= 179)) return "fieldOfView must be 1..179";
         if (!(c.nearClip > 0 && c.farClip > c.nearClip)) return "need 0 < nearClip < farClip";

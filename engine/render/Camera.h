@@ -1,7 +1,10 @@
 // A view of the scene. Fields: "fieldOfView" (vertical degrees), "backgroundColor",
 // "nearClip", "farClip", "depth" (cameras draw in ascending depth), "rect"
 // (viewport [x, y, w, h] as fractions of the screen), "clearFlags"
-// ("SolidColor", "Depth", "Nothing"), "cullingMask" (bit per layer index).
+// ("SolidColor", "Depth", "Nothing"), "cullingMask" (bit per layer index),
+// "overlay" (drawn after the interface, without image effects: 3D models over
+// a canvas rectangle, such as a menu's plane carousel with "rect" set to that
+// rectangle, "clearFlags" "Depth" and its own layer in "cullingMask").
 // The camera tagged "MainCamera" is the main one. Components on the camera's
 // entity get OnPreCull, OnPreRender and OnRenderImage each frame.
 #pragma once
@@ -28,6 +31,7 @@ class Camera : public Component {
   glm::vec4 rect{0, 0, 1, 1};
   ClearFlags clearFlags = ClearFlags::SolidColor;
   int cullingMask = -1;
+  bool overlay = false;
 
   static void Register(Registry& r);
 

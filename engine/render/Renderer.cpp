@@ -108,14 +108,18 @@ void Renderer::OnRender(Engine&) {
     for (size_t j = i; j > 0 && frameCameras_[j]->depth < frameCameras_[j - 1]->depth; --j)
       std::swap(frameCameras_[j], frameCameras_[j - 1]);
   int current = 0;
+  auto drawCamera = [&](Camera& camera) {
+    Notify(CameraEvent::PreCull, camera);
+    ForCameraComponents(camera, [](Component& c) { c.OnPreCull(); });
+    Frustum cull = FrustumOf(camera.projectionMatrix() * camera.worldToCameraMatrix());
+    Notify(CameraEvent::PreRender, camera);
+    ForCameraComponents(camera, [](Component& c) { c.OnPreRender(); });
+    DrawCamera(camera, cull, Target(current));
+  };
   for (Camera* camera : frameCameras_) {
-    if (!camera->isActiveAndEnabled()) continue;  // switched off by an earlier camera's hooks
-    Notify(CameraEvent::PreCull, *camera);
-    ForCameraComponents(*camera, [](Component& c) { c.OnPreCull(); });
-    Frustum cull = FrustumOf(camera->projectionMatrix() * camera->worldToCameraMatrix());
-    Notify(CameraEvent::PreRender, *camera);
-    ForCameraComponents(*camera, [](Component& c) { c.OnPreRender(); });
-    DrawCamera(*camera, cull, Target(current));
+    // Skipped when switched off by an earlier camera's hooks.
+    if (!camera->isActiveAndEnabled() || camera->overlay) continue;
+    drawCamera(*camera);
     ForCameraComponents(*camera, [&](Component& c) {
       if (c.OnRenderImage(Target(current), Target(1 - current))) current = 1 - current;
     });
@@ -123,6 +127,8 @@ void Renderer::OnRender(Engine&) {
   ui_.Clear();
   if (uiPass_) uiPass_(ui_);
   DrawUi(ui_, Target(current));
+  for (Camera* camera : frameCameras_)
+    if (camera->isActiveAndEnabled() && camera->overlay) drawCamera(*camera);
   Present(Target(current));
 }
 

@@ -1,7 +1,8 @@
 // What every renderer does each frame (the render step of Engine::Frame): for
 // each enabled camera in depth order, the camera hooks (before culling, before
 // rendering), the scene, then the image hooks of the camera's components as a
-// chain of full-screen passes; then the interface pass over the result. The GL
+// chain of full-screen passes; then the interface pass over the result, then
+// overlay cameras (3D over the interface). The GL
 // renderer draws it; the null renderer runs the same hooks without pixels, so
 // headless runs behave alike. Renderer components enlist themselves here while
 // they are enabled.
@@ -88,6 +89,9 @@ class Renderer : public Subsystem {
   void Unsubscribe(Component* owner);
 
   const RenderStats& stats() const { return stats_; }
+  // For start-up code that warms shaders up: the GL renderer already builds
+  // all of its programs when it starts, so there is nothing left to do.
+  virtual void WarmUpShaders() {}
 
   // Enlisting (renderer components call these from OnEnable / OnDisable).
   void Add(Camera* c) { cameras_.push_back(c); }

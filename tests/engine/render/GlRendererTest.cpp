@@ -205,6 +205,36 @@ TEST(GlRendererTest, InterfaceQuadsDrawOnTopClipped) {
   EXPECT_GT(img.At(45, 64 - 45).g, 250) << "alpha-only image tinted";
 }
 
+TEST(GlRendererTest, OverlayCameraDrawsModelsOverTheInterfaceInItsRectangle) {
+  RenderEngine r = RenderEngine::Offscreen(64, 64);
+  REQUIRE_GL(r);
+  r.renderer->settings.fog = false;
+  r.engine->CreateEntity("Main")->AddComponent<engine::Camera>()->cullingMask = 1;  // layer 0 only
+  engine::Entity* carousel = r.engine->CreateEntity("Carousel camera");
+  auto* cam = carousel->AddComponent<engine::Camera>();
+  cam->overlay = true;
+  cam->rect = {0.5f, 0, 0.5f, 1};  // the right half of the screen
+  cam->clearFlags = engine::Camera::ClearFlags::Depth;
+  cam->cullingMask = 1 << 5;
+  engine::Entity* model = r.engine->CreateEntity("Model");
+  model->layer = 5;
+  model->transform().SetPosition({0, 0, 3});
+  auto* m = model->AddComponent<engine::MeshRenderer>();
+  m->mesh.ptr = r.engine->assets().Get<engine::Mesh>("render_cube");
+  m->color = {1, 0, 0, 1};
+  r.renderer->SetUiPass([](engine::UiDrawList& list) {
+    engine::UiQuad panel;
+    panel.rect = {0, 0, 64, 64};
+    panel.color = {0, 0, 1, 1};
+    list.Add(panel);
+  });
+  engine::RgbImage img = r.Frame();
+  EXPECT_GT(img.At(48, 32).r, 100) << "the model, over the panel, in the rectangle's middle";
+  EXPECT_LT(img.At(48, 32).b, 30);
+  EXPECT_GT(img.At(16, 32).b, 250) << "the panel elsewhere; the main camera does not see layer 5";
+  EXPECT_GT(img.At(62, 2).b, 250) << "the overlay camera keeps the interface behind the model";
+}
+
 TEST(GlRendererTest, ShadersAlsoBuildAsGlslEs300) {
   RenderEngine r = RenderEngine::Offscreen(32, 32, /*es=*/true);
   REQUIRE_GL(r);
