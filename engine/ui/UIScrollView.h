@@ -1,6 +1,8 @@
 // A viewport whose content the player drags sideways (or up and down). It reports
 // pointer down and up and the start and end of a drag to bound operations; the
-// game may move the content itself at any time (snapping to a cell).
+// game may move the content itself at any time (snapping to a cell). Presses
+// reach it through any graphic on it or below it: give the viewport an image
+// (alpha 0 will do) so that the gaps between cells can be dragged too.
 #pragma once
 
 #include <vector>

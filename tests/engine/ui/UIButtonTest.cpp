@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/InputScript.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
 #include "tests/engine/ui/UiTestSupport.h"
@@ -105,6 +107,42 @@ TEST(UIScrollView, DragMovesTheContentAndReportsItsPhases) {
   content->SetAnchoredPosition({x0, 0});
   f.Tap(kCell);
   EXPECT_EQ(f.scroll->order, (Order{"Down", "Count", "Up"}));
+}
+
+// Cells scrolled out of the viewport are neither drawn nor pressed there.
+TEST(UIScrollView, ContentOutsideTheViewportIsClippedForDrawingAndPointer) {
+  UiFixture f;
+  engine::Entity* root = f.engine->CreateEntity("Canvas");
+  root->AddComponent<engine::Canvas>();
+  auto element = [&](const char* name, engine::Entity* parent, glm::vec2 pos, glm::vec2 size) {
+    engine::Entity* e = f.engine->CreateEntity(name, parent);
+    auto* rt = e->AddComponent<engine::RectTransform>();
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return e;
+  };
+  engine::Entity* view = element("View", root, {0, 0}, {400, 200});  // 440..840 x 260..460
+  auto* scroll = view->AddComponent<engine::UIScrollView>();
+  engine::Entity* content = element("Content", view, {0, 0}, {400, 200});
+  scroll->content = content->GetComponent<engine::RectTransform>();
+  engine::UIButton* buttons[3];
+  for (int i = 0; i < 3; ++i) {
+    engine::Entity* cell = element("Cell", content, {-100.0f + 300 * i, 0}, {200, 200});  // lefts 440, 740, 1040
+    cell->AddComponent<engine::UIImage>();
+    buttons[i] = cell->AddComponent<engine::UIButton>();
+  }
+  f.Frame();
+  const auto& quads = f.ui->drawList().quads();
+  ASSERT_EQ(quads.size(), 2u) << "the third cell lies wholly outside";
+  EXPECT_EQ(quads[1].clip, glm::vec4(440, 260, 400, 200)) << "the second is cut at the viewport's edge";
+  UiTestCounter* counter = f.Find("Canvas").AddComponent<UiTestCounter>();
+  engine::OperationRef count;
+  count.target = counter;
+  count.call = [](engine::Component& c) { static_cast<UiTestCounter&>(c).Count(); };
+  buttons[1]->onClick.push_back(count);
+  EXPECT_FALSE(f.Tap({900, 360})) << "the part of the cell beyond the viewport is not there";
+  EXPECT_TRUE(f.Tap({800, 360}));
+  EXPECT_EQ(counter->Calls("Count"), 1);
 }
 
 }  // namespace
