@@ -1,5 +1,6 @@
 // The renderer's CPU cost per frame: 500 mesh instances of five meshes (a
-// field of houses, trees and rocks with planes turning above), drawn offscreen
+// field of houses, trees and rocks with planes turning above, some beacons,
+// smoke and trails, and 60 interface quads), drawn offscreen
 // on a real GL context, and the same scene on the null renderer. Reports draw
 // calls and heap allocations per frame beside the time.
 #include <time.h>
@@ -12,6 +13,9 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/render/RegisterRender.h"
 
 namespace {
@@ -47,7 +51,26 @@ std::unique_ptr<engine::Engine> BuildScene(bool gl, engine::Renderer*& renderer)
     auto* m = ent->AddComponent<engine::MeshRenderer>();
     m->mesh.ptr = e->assets().Get<engine::Mesh>(meshes[i % 5]);
     if (i % 5 == 4) ent->AddComponent<Turner>();
+    // Beacons, smoke and trails, as a level has them.
+    if (i % 12 == 0) {
+      auto* beacon = ent->AddComponent<engine::SpriteRenderer>();
+      beacon->billboard = true;
+      beacon->color = {1, 0.3f, 0.2f, 0.8f};
+    }
+    if (i % 100 == 4) {
+      ent->AddComponent<engine::TrailRenderer>()->time = 1.5f;
+      ent->AddComponent<engine::ParticleEmitter>()->emissionRate = 30;
+    }
   }
+  // An interface of 60 quads over it.
+  renderer->SetUiPass([](engine::UiDrawList& list) {
+    for (int i = 0; i < 60; ++i) {
+      engine::UiQuad q;
+      q.rect = {static_cast<float>(i % 10) * 60.0f, static_cast<float>(i / 10) * 20.0f, 50, 16};
+      q.color = {1, 1, 1, 0.5f};
+      list.Add(q);
+    }
+  });
   return e;
 }
 
@@ -59,7 +82,7 @@ void RenderFrames(benchmark::State& state, bool gl) {
     state.SkipWithError("no offscreen OpenGL");
     return;
   }
-  e->RunFrames(30);  // uploads done, buffers at their working size
+  e->RunFrames(120);  // uploads done, trails full, buffers at their working size
   // This thread's CPU time: the frame's own cost, without the software
   // rasteriser's worker threads (which the process time includes).
   auto threadSeconds = [] {
