@@ -352,6 +352,37 @@ struct GlRenderer::Impl {
     gl.ActiveTexture(GL_TEXTURE0);
   }
 
+  void MakeBuffers() {
+    gl.GenBuffers(1, &instanceVbo);
+    gl.GenVertexArrays(1, &emptyVao);
+    auto makeStream = [this](GLuint& vao, GLuint& vbo, bool ui) {
+      gl.GenVertexArrays(1, &vao);
+      gl.GenBuffers(1, &vbo);
+      gl.BindVertexArray(vao);
+      gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+      if (ui) {
+        const GLsizei s = sizeof(UiVertex);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+      } else {
+        const GLsizei s = sizeof(DynVertex);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(DynVertex, position)));
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(DynVertex, uv)));
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(DynVertex, color)));
+      }
+      gl.BindVertexArray(0);
+    };
+    makeStream(dynVao, dynVbo, false);
+    makeStream(uiVao, uiVbo, true);
+  }
+
   void SetBlend(BlendMode b) {
     if (b == BlendMode::Opaque) {
       gl.Disable(GL_BLEND);
@@ -416,34 +447,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlOptions& options, std::st
   m.defaultParticle = Material::BuiltIn("Particle");
   m.defaultParticle->SetTexture("_MainTex", m.spot);
   m.defaultBlit = Material::BuiltIn("ImageBlit");
-  m.gl.GenBuffers(1, &m.instanceVbo);
-  m.gl.GenVertexArrays(1, &m.emptyVao);
-  auto makeStream = [&](GLuint& vao, GLuint& vbo, bool ui) {
-    m.gl.GenVertexArrays(1, &vao);
-    m.gl.GenBuffers(1, &vbo);
-    m.gl.BindVertexArray(vao);
-    m.gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
-    if (ui) {
-      const GLsizei s = sizeof(UiVertex);
-      m.gl.EnableVertexAttribArray(0);
-      m.gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, position)));
-      m.gl.EnableVertexAttribArray(1);
-      m.gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-      m.gl.EnableVertexAttribArray(2);
-      m.gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, color)));
-    } else {
-      const GLsizei s = sizeof(DynVertex);
-      m.gl.EnableVertexAttribArray(0);
-      m.gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(DynVertex, position)));
-      m.gl.EnableVertexAttribArray(1);
-      m.gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(DynVertex, uv)));
-      m.gl.EnableVertexAttribArray(2);
-      m.gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(DynVertex, color)));
-    }
-    m.gl.BindVertexArray(0);
-  };
-  makeStream(m.dynVao, m.dynVbo, false);
-  makeStream(m.uiVao, m.uiVbo, true);
+  m.MakeBuffers();
   r->BeginFrame();  // sizes the targets
   return r;
 }
@@ -461,6 +465,31 @@ std::string GlRenderer::description() const {
 }
 
 std::string GlRenderer::CheckShaders() { return impl_->BuildPrograms(); }
+
+unsigned GlRenderer::TakeGlError() {
+  GLenum first = impl_->gl.GetError();
+  for (int i = 0; i < 32 && impl_->gl.GetError() != GL_NO_ERROR; ++i) {
+  }
+  return first;
+}
+
+void GlRenderer::RecreateGpuResources() {
+  Impl& m = *impl_;
+  // The old names died with the context: forget them without deleting.
+  m.meshes.clear();
+  m.materialOrder.clear();
+  m.textures.clear();
+  m.uiTextures.clear();
+  for (GpuProgram& p : m.programs) p = {};
+  for (RenderTarget& t : m.targets) t = {};
+  m.lastFinal = nullptr;
+  m.width = m.height = 0;
+  m.instanceCapacity = m.dynCapacity = m.uiCapacity = 0;
+  m.MakeBuffers();
+  std::string log = m.BuildPrograms();
+  if (!log.empty()) LogError("our shaders do not build after the context came back:\n" + log);
+  BeginFrame();
+}
 
 void GlRenderer::OnPollInput(Engine& engine) {
   if (!impl_->options.pumpEvents) return;

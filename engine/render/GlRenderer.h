@@ -44,6 +44,11 @@ class GlRenderer : public Renderer {
   std::string description() const;
   // Compiles and links every program again; "" when all are fine, else the logs.
   std::string CheckShaders();
+  // The first GL error since the last call (0 when none), clearing the queue.
+  unsigned TakeGlError();
+  // After the context was lost (a phone resuming): forgets every GPU object
+  // and makes them again from the CPU-side data, which is all kept.
+  void RecreateGpuResources();
 
  protected:
   void BeginFrame() override;

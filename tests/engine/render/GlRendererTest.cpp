@@ -38,6 +38,19 @@ TEST(GlRendererTest, SmallSceneMatchesTheGoldenPicture) {
       if (ColorDistance(img.At(x, y), golden.At(x, y)) > 24) ++differing;
   // Rasterisers may differ along edges; a broken scene differs everywhere.
   EXPECT_LT(differing, img.width * img.height * 3 / 100) << "pixels off: " << differing;
+  EXPECT_EQ(dynamic_cast<engine::GlRenderer*>(r.renderer)->TakeGlError(), 0u);
+}
+
+TEST(GlRendererTest, EverythingComesBackAfterTheContextIsLost) {
+  RenderEngine r = RenderEngine::Offscreen();
+  REQUIRE_GL(r);
+  r.engine->LoadSceneNow("render_small");
+  r.renderer->SetGlobalFloat("_Curvature", 0);  // a still picture
+  engine::RgbImage before = r.Frame();
+  dynamic_cast<engine::GlRenderer*>(r.renderer)->RecreateGpuResources();
+  engine::RgbImage after = r.Frame();
+  EXPECT_EQ(before.pixels, after.pixels);
+  EXPECT_EQ(dynamic_cast<engine::GlRenderer*>(r.renderer)->TakeGlError(), 0u);
 }
 
 // Rows of sky (background colour) in the middle column, from the top.
@@ -243,6 +256,7 @@ TEST(GlRendererTest, ShadersAlsoBuildAsGlslEs300) {
   EXPECT_EQ(gl->CheckShaders(), "");
   r.engine->LoadSceneNow("render_small");
   engine::RgbImage img = r.Frame();
+  EXPECT_EQ(gl->TakeGlError(), 0u) << "no desktop-only call on the way";
   EXPECT_LT(ColorDistance(img.At(80, 2), Rgb(engine::Camera::main(*r.engine)->backgroundColor)), 4);
 }
 
