@@ -117,6 +117,18 @@ struct PendingEvent {
 
 struct WorldImpl;
 
+// Bullet skips pairs of two sleeping (or static) objects and keeps their last
+// contacts. When we rebuild pairs (matrix change, exclusion, a body entering
+// again) those contacts are gone, so the next step tests every pair once.
+struct Dispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool testAll = false;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (testAll) return a->checkCollideWith(b) && b->checkCollideWith(a);
+    return btCollisionDispatcher::needsCollision(a, b);
+  }
+};
+
 // Bullet asks this before it makes a broadphase pair: the layer matrix, the
 // pair exclusions and the event rules decide, so useless pairs never cost a test.
 struct PairFilter : btOverlapFilterCallback {
@@ -137,7 +149,8 @@ struct WorldImpl {
 
   Engine& engine;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
+  bool pairsRebuilt = false;  // test every pair in the next step (see Dispatcher)
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -222,7 +235,10 @@ struct WorldImpl {
 
   void RefreshAllProxies();
 
-  void RefreshObjectOf(ColliderState& cs);
+  // The Bullet object a volume lives in now, if any.
+  static btCollisionObject* ObjectOf(ColliderState& cs);
+  // Drops the two volumes' Bullet pair, and makes it again if the filter allows.
+  void RefreshPair(ColliderState& a, ColliderState& b);
 
   void SyncBefore();
 

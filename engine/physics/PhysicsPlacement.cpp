@@ -141,12 +141,15 @@ void WorldImpl::ApplyBodySettings(BodyState& b) {
 }
 
 void WorldImpl::ReinsertBody(BodyState& b) {
+  const bool hadPairs = b.inWorld;
   if (b.inWorld) world.removeRigidBody(b.body.get());
   ApplyBodySettings(b);
   world.addRigidBody(b.body.get());
   b.inWorld = true;
   for (ColliderState* v : b.volumes)
-    if (v->objectInWorld) world.refreshBroadphaseProxy(v->object.get());
+    if (v->objectInWorld && !v->parked) world.refreshBroadphaseProxy(v->object.get());
+  // An awake body finds its pairs again by itself; a sleeping one needs help.
+  if (hadPairs && !b.body->isActive()) pairsRebuilt = true;
 }
 
 void WorldImpl::AddBody(Rigidbody& rb) {
@@ -295,15 +298,29 @@ void WorldImpl::AddCollider(Collider& c) {
 }
 
 void WorldImpl::RefreshAllProxies() {
+  pairsRebuilt = true;
   btCollisionObjectArray& objects = world.getCollisionObjectArray();
   for (int i = 0; i < objects.size(); ++i) world.refreshBroadphaseProxy(objects[i]);
 }
 
-void WorldImpl::RefreshObjectOf(ColliderState& cs) {
-  if (cs.objectInWorld)
-    world.refreshBroadphaseProxy(cs.object.get());
-  else if (cs.body && cs.body->inWorld)
-    world.refreshBroadphaseProxy(cs.body->body.get());
+btCollisionObject* WorldImpl::ObjectOf(ColliderState& cs) {
+  if (!cs.registered) return nullptr;
+  if (cs.objectInWorld && !cs.parked) return cs.object.get();
+  if (cs.childIndex >= 0 && cs.body && cs.body->inWorld) return cs.body->body.get();
+  return nullptr;
+}
+
+void WorldImpl::RefreshPair(ColliderState& a, ColliderState& b) {
+  btCollisionObject* oa = ObjectOf(a);
+  btCollisionObject* ob = ObjectOf(b);
+  if (!oa || !ob || oa == ob) return;
+  btBroadphaseProxy* pa = oa->getBroadphaseHandle();
+  btBroadphaseProxy* pb = ob->getBroadphaseHandle();
+  btOverlappingPairCache* cache = world.getPairCache();
+  cache->removeOverlappingPair(pa, pb, &dispatcher);
+  // Allowed again: the broadphase would only find it when one of them moves.
+  if (TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax))
+    cache->addOverlappingPair(pa, pb);  // the filter decides, as for any new pair
 }
 
 void WorldImpl::SyncBefore() {
@@ -314,6 +331,7 @@ void WorldImpl::SyncBefore() {
     if (b->rigidbody->entity().layer != b->record.layer) {
       b->record.layer = b->rigidbody->entity().layer;
       world.refreshBroadphaseProxy(&body);
+      if (!body.isActive()) pairsRebuilt = true;
     }
     // Volumes whose fields were changed by code are rebuilt (no events: the pairs stay).
     for (size_t i = 0; i < b->solids.size();) {
@@ -372,6 +390,8 @@ void WorldImpl::SyncBefore() {
     if (cs.collider->entity().layer != cs.record.layer) {
       cs.record.layer = cs.collider->entity().layer;
       world.refreshBroadphaseProxy(&o);
+      if (!cs.body && std::find(movedStatics.begin(), movedStatics.end(), &cs) == movedStatics.end())
+        movedStatics.push_back(&cs);  // awake for this step, so sleeping neighbours are tested
     }
     const bool moved = t.changeCount() != cs.seenChange;
     if (!moved && ParamsOf(*cs.collider) == cs.params) continue;

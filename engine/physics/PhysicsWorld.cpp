@@ -31,7 +31,10 @@ void WorldImpl::Step(float dt) {
   fixedStep = dt;
   ++steps;
   SyncBefore();
+  dispatcher.testAll = pairsRebuilt;
+  pairsRebuilt = false;
   world.stepSimulation(dt, 0, dt);
+  dispatcher.testAll = false;
   SyncAfter();
   CollectOverlaps();
   SweepMovers();
@@ -86,9 +89,8 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     list.insert(it, k);
   else
     list.erase(it);
-  // Bullet's filter only sees new pairs: re-enter one side so the pair is dropped or found again.
-  if (a.state_ && a.state_->registered) impl_->RefreshObjectOf(*a.state_);
-  if (b.state_ && b.state_->registered) impl_->RefreshObjectOf(*b.state_);
+  // Bullet's filter only sees new pairs: drop the existing one, or make it again.
+  if (a.state_ && b.state_) impl_->RefreshPair(*a.state_, *b.state_);
 }
 
 bool PhysicsWorld::IsCollisionIgnored(const Collider& a, const Collider& b) const {

@@ -71,6 +71,34 @@ TEST_F(RigidbodyTest, BodyPutToSleepBeforeItIsEnabledRestsUntilWoken) {
   EXPECT_LT(piece->transform().position().y, 5.0f);
 }
 
+// Matrix changes and exclusions make Bullet forget its pairs; a body resting
+// asleep in a trigger must not hear an exit (or a new impact) for that.
+TEST_F(RigidbodyTest, SleepingBodyKeepsItsOverlapsWhenBulletsPairsAreRebuilt) {
+  engine::Entity* ground = Ground();
+  Record(ground);
+  engine::Entity* water = Make("Water", {0, 0, 0});
+  Box(water, {10, 2, 10}, true);
+  Record(water);
+  engine::Entity* crate = Make("Crate", {0, 0.5f, 0});
+  engine::Rigidbody* body = Body(crate, false);
+  auto* crateVolume = Box(crate, {1, 1, 1}, false);
+  engine::Entity* other = Make("Other", {20, 0, 0});
+  auto* otherVolume = Box(other, {1, 1, 1}, true);
+  for (int i = 0; i < 600 && !body->IsSleeping(); ++i) engine_->Frame();
+  ASSERT_TRUE(body->IsSleeping());
+  const Log before = log_;
+
+  int extra = engine_->layers().Add("Elsewhere");
+  world_.SetLayerCollision(extra, 0, false);
+  Steps(2);
+  world_.IgnoreCollision(*crateVolume, *otherVolume);
+  Steps(2);
+  body->SetMass(3);
+  Steps(2);
+  EXPECT_EQ(log_, before) << Joined();
+  EXPECT_TRUE(body->IsSleeping());
+}
+
 TEST_F(RigidbodyTest, SleepStopsAtOnceAndWakeUpResumes) {
   engine::Entity* e = Make("Part", {0, 10, 0});
   engine::Rigidbody* body = Body(e, false);
