@@ -1,6 +1,10 @@
 #include "engine/ui/RegisterUi.h"
 
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
@@ -38,7 +42,15 @@ UiSystem* RegisterUi(Engine& engine) {
   Engine* e = &engine;
   engine.assets().RegisterKind(AssetTraits<UISprite>::kind,
                                [e](const std::string& name) { return UISprite::Load(*e, name); });
-  return engine.AddSubsystem(std::make_unique<UiSystem>(engine));
+  UiSystem* ui = engine.AddSubsystem(std::make_unique<UiSystem>(engine));
+  engine.AddTraceSection("ui", [ui](void* out) {
+    auto& j = *static_cast<nlohmann::json*>(out);
+    std::vector<std::string> texts;
+    ui->VisibleTexts(texts);
+    j["texts"] = texts;
+    j["quads"] = ui->drawList().quads().size();
+  });
+  return ui;
 }
 
 }  // namespace engine

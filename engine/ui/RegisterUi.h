@@ -1,5 +1,6 @@
 // Plugs the interface layer into an engine: the UiSystem subsystem, every
-// interface component and the "uisprite" asset kind.
+// interface component, the "uisprite" asset kind and the trace section "ui"
+// ({ "texts": [the texts on screen, in drawing order], "quads": count }).
 #pragma once
 
 namespace engine {

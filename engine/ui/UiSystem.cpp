@@ -14,6 +14,7 @@
 #include "engine/ui/UIModalPanel.h"
 #include "engine/ui/UISafeArea.h"
 #include "engine/ui/UIScrollView.h"
+#include "engine/ui/UIText.h"
 
 namespace engine {
 
@@ -154,6 +155,22 @@ void UiSystem::Visit(Entity& e, Canvas& canvas, const glm::mat4& worldToScreen, 
     if (auto* sv = Enabled<UIScrollView>(e); sv && sv->clipContent) clip = Intersect(clip, rt->ScreenRect(worldToScreen));
   const auto& children = e.transform().children();
   for (size_t i = 0; i < children.size(); ++i) Visit(children[i]->entity(), canvas, worldToScreen, clip, paint);
+}
+
+void UiSystem::VisibleTexts(std::vector<std::string>& out) const {
+  out.clear();
+  for (const Canvas* c : canvases_) {
+    if (Entity* p = c->entity().parent())
+      if (p->GetComponentInParent<Canvas>()) continue;
+    CollectTexts(c->entity(), out);
+  }
+}
+
+void UiSystem::CollectTexts(const Entity& e, std::vector<std::string>& out) const {
+  if (!e.activeInHierarchy()) return;
+  if (const UIText* t = e.GetComponent<UIText>())
+    if (t->isActiveAndEnabled() && !t->text().empty() && t->color.a > 0) out.push_back(t->text());
+  for (const Transform* child : e.transform().children()) CollectTexts(child->entity(), out);
 }
 
 UiSystem::Hit UiSystem::HitTest(glm::vec2 p) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -54,6 +55,10 @@ class UiSystem : public Subsystem {
   // Layout, interface hooks and draw list now, whatever frame it is.
   void Update();
 
+  // Texts shown now (active, enabled, not empty, not fully transparent), in drawing
+  // order: the trace's "ui" section and tests read them.
+  void VisibleTexts(std::vector<std::string>& out) const;
+
   // The interface font, found on first use.
   Font& font();
   void SetFont(std::unique_ptr<Font> font);
@@ -89,6 +94,7 @@ class UiSystem : public Subsystem {
   };
 
   void Pass(bool paint);
+  void CollectTexts(const Entity& e, std::vector<std::string>& out) const;
   void Visit(Entity& e, Canvas& canvas, const glm::mat4& worldToScreen, glm::vec4 clip, bool paint);
   Hit HitTest(glm::vec2 p) const;
   void HandleOne(PointerEvent& ev);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/InputScript.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
 #include "tests/engine/ui/UiTestSupport.h"
@@ -55,6 +58,25 @@ TEST(UIButton, ScriptedTouchOnTheButtonClicksItAndIsConsumed) {
   EXPECT_EQ(f.counter->order, (Order{"Down", "Up", "hook:Play", "Count"}));
   EXPECT_TRUE(sawConsumedDown) << "the game sees the press on the button as taken";
   EXPECT_TRUE(sawFreeDown) << "and a press on nothing as its own";
+}
+
+TEST(UiSystem, TraceListsTheTextsOnScreen) {
+  PointerFixture f;
+  testsupport::TempDir dir;
+  f.engine->EnableTrace(dir.File("trace.jsonl"));
+  f.Frame();
+  f.Find("Dialog").SetActive(true);
+  f.Find("Ok").AddComponent<engine::UIText>()->SetText("确定");
+  f.Find("Label").GetComponent<engine::UIText>()->color.a = 0;  // faded out: not on screen
+  f.Frame();
+  std::string text = testsupport::ReadFile(dir.File("trace.jsonl"));
+  size_t split = text.find('\n');
+  ASSERT_NE(split, std::string::npos);
+  auto first = nlohmann::json::parse(text.substr(0, split));
+  auto second = nlohmann::json::parse(text.substr(split + 1));
+  EXPECT_EQ(first["ui"]["texts"], nlohmann::json::array({"PLAY"}));
+  EXPECT_EQ(second["ui"]["texts"], nlohmann::json::array({"确定"}));
+  EXPECT_GT(second["ui"]["quads"].get<int>(), 3);
 }
 
 TEST(UIButton, NoClickWhenReleasedElsewhereOrNotInteractable) {
