@@ -1,6 +1,9 @@
 // The object pool: taking instances out and giving them back allocates
-// nothing, and a full pool of every kind parked under the scene costs (next to)
-// nothing per frame compared with the same scene without it.
+// nothing, and a full pool of every kind parked under the scene adds little per
+// frame to the same scene without it. What it adds is the core walking the
+// parked instances' components and Bullet stepping their idle kinematic bodies
+// (bullets, missiles, parachutes, debris); switching those bodies off while
+// parked would cost an allocation each time one comes back into play.
 #include <benchmark/benchmark.h>
 
 #include <memory>
