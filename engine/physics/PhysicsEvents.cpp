@@ -217,8 +217,9 @@ void WorldImpl::SweepOne(ColliderState& cs, const ObjectRecord& self, const btTr
 }
 
 bool WorldImpl::WantsSweep(const BodyState* b, float moved, float extent) {
+  if (moved <= 0 || moved > PhysicsWorld::kTeleportDistance) return false;
   bool continuous = b && b->rigidbody->collisionDetection_ != Rigidbody::CollisionDetection::Discrete;
-  return moved > 0 && (continuous || moved > extent);
+  return continuous || moved > extent;
 }
 
 void WorldImpl::SweepMovers() {

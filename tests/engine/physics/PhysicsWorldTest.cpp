@@ -415,6 +415,22 @@ INSTANTIATE_TEST_SUITE_P(Physics, FastBullet,
                                            BulletCase{"PlaneTriggerBodylessBullet", true, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsTest, TeleportIsNotSweptButAFastMoveIs) {
+  engine::Entity* between = Make("Between", {50, 0, 0});
+  Box(between, {1, 10, 10}, true);
+  engine::Entity* plane = Make("Plane", {0, 0, 0});
+  Body(plane, true);
+  Sphere(plane, 1, true);
+  Record(plane);
+  Steps(1);
+  plane->transform().SetPosition({100, 0, 0});  // the world shifts it by a tile
+  Steps(2);
+  EXPECT_TRUE(log_.empty()) << Joined();
+  plane->transform().SetPosition({45, 0, 0});  // a long but plausible move: swept
+  Steps(2);
+  EXPECT_EQ(log_, (Log{"Plane enter Between", "Plane exit Between"})) << Joined();
+}
+
 TEST_F(PhysicsTest, SweepFirstReportsTheNearestVolumeAndItsPoint) {
   engine::Entity* item = Make("Item", {0, 0, 5});
   auto* itemVolume = Box(item, {2, 2, 0.1f}, true);
