@@ -51,8 +51,9 @@ int Run(const app::Options& o) {
   // events are read here.
   auto* gl = dynamic_cast<engine::GlRenderer*>(renderer);
   if (gl && !engine.GetSubsystem<engine::Input>()) gl->SetPumpEvents(true);
-  // A window that could not open leaves a headless run, bounded like one.
-  const bool windowed = !o.headless && renderer->hasGpu();
+  // A window that could not open (or that nobody can see) leaves a headless
+  // run, bounded like one.
+  const bool windowed = !o.headless && gl && !gl->offscreen();
 
   engine::PreferenceStore prefs(o.prefs.empty() ? engine::PreferenceStore::DefaultPath() : o.prefs);
   game::SetPreferenceStore(&prefs);

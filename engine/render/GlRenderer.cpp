@@ -454,6 +454,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlOptions& options, std::st
 
 void GlRenderer::SetPumpEvents(bool pump) { impl_->options.pumpEvents = pump; }
 
+bool GlRenderer::offscreen() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
 SDL_Window* GlRenderer::window() const { return impl_->window; }
 int GlRenderer::width() const { return impl_->width; }
 int GlRenderer::height() const { return impl_->height; }

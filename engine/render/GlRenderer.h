@@ -39,6 +39,8 @@ class GlRenderer : public Renderer {
   void OnPollInput(Engine& engine) override;
 
   void SetPumpEvents(bool pump);
+  // True under SDL's offscreen driver: nobody sees the window.
+  bool offscreen() const;
   SDL_Window* window() const;
   // "GL 3.3 / renderer name"; for the start-up message.
   std::string description() const;
