@@ -354,6 +354,9 @@ void WorldImpl::SyncBefore() {
         b->prevPose = b->stepPrev = b->stepCur = pose;
       } else {
         b->rigidbody->kinematicSleeping_ = false;
+        // A teleported kinematic body must not hit what it touches with the jump's speed.
+        if ((pose.getOrigin() - b->prevPose.getOrigin()).length() > PhysicsWorld::kTeleportDistance)
+          body.setInterpolationWorldTransform(pose);
       }
       bool childrenMoved = false;
       for (size_t i = 0; i < b->solids.size(); ++i) {
