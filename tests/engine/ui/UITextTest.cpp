@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
@@ -124,6 +126,42 @@ TEST(Font, UnreadableFontFileIsRefused) {
   EXPECT_FALSE(boxes->hasFace());
   EXPECT_FALSE(boxes->GetGlyph(0x6682, 20).found);
   EXPECT_TRUE(boxes->GetGlyph(' ', 20).found) << "a space is blank, not a box";
+}
+
+// Without the Chinese font the interface still draws: one message, then a Latin font or boxes.
+TEST(Font, MissingChineseFontFallsBackWithOneMessage) {
+  struct Case {
+    const char* dirs;
+    bool face;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"<dir>/usr/share/fonts/truetype/dejavu</dir>", true, "Chinese texts show as boxes"},
+      {"", false, "texts are drawn as boxes"},
+  };
+  const char* old = std::getenv("FONTCONFIG_FILE");
+  std::string saved = old ? old : "";
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("fonts.conf"), std::string("<?xml version=\"1.0\"?><fontconfig>") + c.dirs +
+                                                       "<cachedir>" + dir.path() + "</cachedir></fontconfig>");
+    setenv("FONTCONFIG_FILE", dir.File("fonts.conf").c_str(), 1);
+    testing::internal::CaptureStderr();
+    auto font = engine::Font::CreateDefault();
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(font, nullptr);
+    if (c.face && !font->hasFace()) continue;  // no DejaVu on this machine
+    EXPECT_EQ(font->hasFace(), c.face);
+    EXPECT_FALSE(font->HasGlyph(0x6682));
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // And texts still lay out.
+    TextFixture f(std::move(font));
+    f.text->SetText("暂停 OK");
+    EXPECT_EQ(f.Draw().size(), 4u);
+  }
+  if (old) setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  else unsetenv("FONTCONFIG_FILE");
 }
 
 }  // namespace
