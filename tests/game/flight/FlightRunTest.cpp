@@ -1,0 +1,81 @@
+// The real executable, headless, flying the game scene from an input script:
+// the trace shows the flight frame by frame. Disabled until the executable
+// adds the input layer (engine::RegisterInput); enable it then.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::vector<nlohmann::json> ReadTrace(const std::string& path) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(testsupport::ReadFile(path));
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+const nlohmann::json& At(const std::vector<nlohmann::json>& trace, double realTime) {
+  for (const auto& l : trace)
+    if (l["realTime"].get<double>() >= realTime) return l;
+  return trace.back();
+}
+
+TEST(FlightRunTest, DISABLED_HeadlessRunWithAnInputScriptShowsTheFlightInTheTrace) {
+  testsupport::TempDir dir;
+  std::string output;
+  const int code = testsupport::RunWingover(
+      {"--headless", "--scene", "game", "--seconds", "11", "--seed", "3", "--input-script",
+       std::string(WINGOVER_TEST_DATA_DIR) + "/game/flight.script", "--trace", dir.File("trace.jsonl"), "--prefs",
+       dir.File("prefs.db")},
+      &output);
+  ASSERT_EQ(code, 0) << output;
+  const auto trace = ReadTrace(dir.File("trace.jsonl"));
+  ASSERT_GT(trace.size(), 600u);
+
+  const auto& early = At(trace, 2.0);
+  ASSERT_TRUE(early.contains("player") && early.contains("game")) << early.dump();
+  EXPECT_FALSE(early["player"]["userInputEnabled"].get<bool>());
+  EXPECT_EQ(early["player"]["slowdownCurrent"].get<float>(), 1.0f);  // no input yet: full speed
+  EXPECT_EQ(early["game"]["selectedPlayerPlaneID"], "plane_01_kestrel");
+  EXPECT_EQ(early["game"]["lives"], 3);
+  EXPECT_EQ(early["game"]["level"], 1);
+  EXPECT_TRUE(early["game"]["playerAlive"].get<bool>());
+
+  const auto& turning = At(trace, 4.4);
+  EXPECT_TRUE(turning["player"]["userInputEnabled"].get<bool>());
+  EXPECT_EQ(turning["player"]["inputState"], "TurnLeft");
+  EXPECT_LT(turning["player"]["tilt"].get<float>(), -20);
+  EXPECT_LT(turning["player"]["turn"].get<float>(), 0);
+  EXPECT_TRUE(At(trace, 4.8)["player"]["quickTurn"].get<bool>());  // the second press came within 0.25 s
+
+  EXPECT_EQ(At(trace, 6.0)["player"]["inputState"], "TurnRight");
+  EXPECT_EQ(At(trace, 6.9)["player"]["inputState"], "Idle");
+  EXPECT_LT(At(trace, 6.9)["player"]["slowdownCurrent"].get<float>(), 1.0f);
+
+  // A three-second boost: full boost factor and exactly one roll.
+  int rolls = 0;
+  bool rolling = false;
+  for (const auto& l : trace) {
+    const bool now = l["player"]["tiltBoostSpin"].get<float>() != 0;
+    if (now && !rolling) ++rolls;
+    rolling = now;
+  }
+  EXPECT_EQ(rolls, 1);
+  EXPECT_FLOAT_EQ(At(trace, 9.5)["player"]["boostCurrent"].get<float>(), 2.0f);
+
+  // The plane moved over the ground at its flight level.
+  const auto& last = trace.back()["player"]["position"];
+  const auto& first = trace.front()["player"]["position"];
+  EXPECT_GT(std::hypot(last[0].get<float>() - first[0].get<float>(), last[2].get<float>() - first[2].get<float>()),
+            150);
+  EXPECT_EQ(last[1].get<float>(), first[1].get<float>());
+}
+
+}  // namespace
