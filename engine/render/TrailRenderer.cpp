@@ -21,6 +21,7 @@ void TrailRenderer::Register(Registry& r) {
       .Field("sortingOrder", &TrailRenderer::sortingOrder)
       .Field("maxPoints", &TrailRenderer::maxPoints)
       .Field("material", &TrailRenderer::material)
+      .Operation("Clear", &TrailRenderer::Clear)
       .Validate([](TrailRenderer& t) -> std::string {
         if (!(t.time > 0)) return "time must be > 0";
         if (t.maxPoints < 2 || t.maxPoints > 4096) return "maxPoints must be 2..4096";
