@@ -83,4 +83,33 @@ TEST(RichText, UpperCasedMarkupParsesLikeTheOriginal) {
   EXPECT_EQ(upper[1].text, "  SHOT-DOWN(S)");
 }
 
+// Scrambled markup and broken UTF-8 must neither crash nor lose text: whatever is
+// not a tag that was applied comes out as typed.
+TEST(RichText, ScrambledInputIsSafe) {
+  const char alphabet[] = "<>/=#colrsizeCOLRSIZE0123456789 aF\xe6\x9a\x82\xc3\xa9\xff";
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  std::vector<TextRun> runs;
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    size_t len = next() % 24;
+    for (size_t i = 0; i < len; ++i) text += alphabet[next() % (sizeof(alphabet) - 1)];
+    engine::RichText::Parse(text, kBase, 20, runs);
+    std::string joined;
+    for (const TextRun& r : runs) {
+      EXPECT_FALSE(r.text.empty()) << text;
+      joined += r.text;
+    }
+    EXPECT_LE(joined.size(), text.size());
+    if (text.find('<') == std::string::npos) {
+      EXPECT_EQ(joined, text);
+    }
+    std::string upper = engine::ToUpperLatin(text);
+    EXPECT_EQ(engine::ToUpperLatin(upper), upper) << text;
+  }
+}
+
 }  // namespace
