@@ -128,6 +128,8 @@ void Measure(benchmark::State& state, BusyWorld& w) {
   const double n = static_cast<double>(w.world->stepCount() - steps);
   state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - ours) / n;
   state.counters["bullet_allocs_per_step"] = static_cast<double>(bulletAllocations - bullets) / n;
+  state.counters["awake_bodies"] = w.world->counts().awake;
+  state.counters["pairs"] = w.world->counts().pairs;
 }
 
 // Steady play: the parts have landed and sleep, planes and bullets keep moving.

@@ -161,7 +161,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &b.empty);
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b.record);
-    b.body->setSleepingThresholds(0.2f, 0.2f);
+    b.body->setSleepingThresholds(0.8f, 1.0f);  // Bullet's defaults: piles of debris settle and sleep
   }
   BodyState& b = *rb.state_;
   if (b.registered) return;
