@@ -6,6 +6,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffect.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -122,6 +123,39 @@ TEST(GlRendererTest, ProjectionAgreesWithThePicture) {
   EXPECT_LT(p.x, 80) << "the cube at -x is on the left";
   glm::ivec3 c = img.At(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
   EXPECT_GT(c.r, 2 * c.g) << "the pixel at the cube's projection is red";
+}
+
+TEST(GlRendererTest, LightsTurnAndBlinkAtRunTime) {
+  RenderEngine r = RenderEngine::Offscreen(64, 64);
+  REQUIRE_GL(r);
+  r.renderer->settings.fog = false;
+  r.renderer->settings.ambient = {0.1f, 0.1f, 0.1f, 1};
+  engine::Entity* camera = r.engine->CreateEntity("Camera");
+  camera->AddComponent<engine::Camera>();
+  camera->transform().SetPosition({0, 10, 0});
+  camera->transform().SetEulerAngles({90, 0, 0});  // looking straight down
+  engine::Entity* ground = r.engine->CreateEntity("Ground");
+  ground->transform().SetLocalScale({100, 1, 100});
+  ground->AddComponent<engine::MeshRenderer>()->mesh.ptr = r.engine->assets().Get<engine::Mesh>("ground");
+  engine::Entity* sun = r.engine->CreateEntity("Sun");
+  auto* light = sun->AddComponent<engine::Light>();
+  light->type = engine::Light::Type::Directional;
+  sun->transform().SetEulerAngles({90, 0, 0});  // shining straight down
+  auto green = [&] { return r.Frame().At(32, 32).g; };
+  const int overhead = green();
+  sun->transform().SetEulerAngles({10, 0, 0});  // turned towards the horizon: dimmer
+  const int low = green();
+  EXPECT_LT(low, overhead - 40);
+  engine::Entity* beacon = r.engine->CreateEntity("Beacon");
+  beacon->transform().SetPosition({0, 2, 0});
+  auto* point = beacon->AddComponent<engine::Light>();
+  point->range = 8;
+  point->intensity = 2;
+  const int lit = green();
+  EXPECT_GT(lit, low + 40);
+  EXPECT_GT(lit, r.Frame().At(2, 2).g + 40) << "only near the beacon";
+  point->intensity = 0;  // blinking off
+  EXPECT_NEAR(green(), low, 2);
 }
 
 TEST(GlRendererTest, RepeatedMeshesShareOneDrawCall) {
