@@ -6,6 +6,11 @@
 // Drag law: each fixed step of dt seconds multiplies the linear velocity by
 // 1 / (1 + drag * dt), and the angular velocity likewise by angularDrag. So
 // drag 0 keeps the speed and any drag >= 0 is stable.
+//
+// Moving a dynamic body's entity by code teleports it: it keeps its velocity
+// and wakes. With interpolation the entity shows, each frame, a pose between
+// the last two steps (Interpolate, one step behind) or ahead of the last one
+// (Extrapolate); code that moves the entity itself overrides that frame's pose.
 #pragma once
 
 #include <memory>
@@ -27,7 +32,9 @@ class Rigidbody : public Component {
  public:
   enum class Interpolation { None, Interpolate, Extrapolate };
   // Continuous modes sweep the body's volumes from step to step, so small fast
-  // bodies neither tunnel through solids nor skip triggers.
+  // bodies neither tunnel through solids nor skip triggers. (Bullet stops only
+  // a body with one centred volume this way; several volumes are still swept
+  // for events.)
   enum class CollisionDetection { Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative };
   enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
