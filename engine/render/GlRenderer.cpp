@@ -37,7 +37,7 @@ struct PropUniform {
 struct GpuProgram {
   GLuint id = 0;
   GLint viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fogRange = -1,
-        fogOn = -1, pointCount = -1, pointPos = -1, pointColor = -1, screen = -1, texture = -1, alphaOnly = -1;
+        fogOn = -1, pointCount = -1, pointPos = -1, pointColor = -1, screen = -1, texture = -1;
   std::vector<PropUniform> props;
 };
 
@@ -81,6 +81,8 @@ struct UiVertex {
   glm::vec2 position;
   glm::vec2 uv;
   glm::vec4 color;
+  glm::vec4 clip;
+  float mode;  // 0 solid, 1 RGBA image, 2 alpha-only image
 };
 
 struct Batch {
@@ -185,7 +187,6 @@ struct GlRenderer::Impl {
     gp.pointColor = loc("uPointColor");
     gp.screen = loc("uScreen");
     gp.texture = loc("uTexture");
-    gp.alphaOnly = loc("uAlphaOnly");
     GLint count = 0;
     gl.GetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
     for (GLint i = 0; i < count; ++i) {
@@ -368,6 +369,10 @@ struct GlRenderer::Impl {
         gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
         gl.EnableVertexAttribArray(2);
         gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        gl.EnableVertexAttribArray(3);
+        gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, clip)));
+        gl.EnableVertexAttribArray(4);
+        gl.VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(UiVertex, mode)));
       } else {
         const GLsizei s = sizeof(DynVertex);
         gl.EnableVertexAttribArray(0);
@@ -826,46 +831,52 @@ void GlRenderer::DrawUi(const UiDrawList& list, RenderTarget& target) {
   if (list.quads().empty()) return;
   m.uiVertices.clear();
   m.batches.clear();
+  const float tw = static_cast<float>(target.width), th = static_cast<float>(target.height);
   for (const UiQuad& q : list.quads()) {
-    if (m.batches.empty() || m.batches.back().texture != q.image || m.batches.back().clip != q.clip)
-      m.batches.push_back({nullptr, q.image, q.clip, static_cast<int>(m.uiVertices.size()), 0});
+    // Visible part: the quad within its clip and the screen.
     const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.z, y1 = q.rect.y + q.rect.w;
-    UiVertex v[4] = {{{x0, y0}, {q.uv.x, q.uv.y}, q.color},
-                     {{x1, y0}, {q.uv.z, q.uv.y}, q.color},
-                     {{x1, y1}, {q.uv.z, q.uv.w}, q.color},
-                     {{x0, y1}, {q.uv.x, q.uv.w}, q.color}};
+    if (std::max({x0, q.clip.x, 0.0f}) >= std::min({x1, q.clip.x + q.clip.z, tw}) ||
+        std::max({y0, q.clip.y, 0.0f}) >= std::min({y1, q.clip.y + q.clip.w, th}) || q.color.a <= 0)
+      continue;
+    bool alphaOnly = false;
+    const bool textured = q.image != nullptr;
+    // Solid quads join any batch; an image starts a new one unless it is the batch's.
+    if (m.batches.empty() || (textured && m.batches.back().texture && m.batches.back().texture != q.image))
+      m.batches.push_back({nullptr, nullptr, glm::vec4(0), static_cast<int>(m.uiVertices.size()), 0});
+    if (textured) {
+      m.batches.back().texture = q.image;
+      alphaOnly = q.image->channels == 1;
+    }
+    const float mode = !textured ? 0.0f : (alphaOnly ? 2.0f : 1.0f);
+    UiVertex v[4] = {{{x0, y0}, {q.uv.x, q.uv.y}, q.color, q.clip, mode},
+                     {{x1, y0}, {q.uv.z, q.uv.y}, q.color, q.clip, mode},
+                     {{x1, y1}, {q.uv.z, q.uv.w}, q.color, q.clip, mode},
+                     {{x0, y1}, {q.uv.x, q.uv.w}, q.color, q.clip, mode}};
     for (int k : {0, 1, 2, 0, 2, 3}) m.uiVertices.push_back(v[k]);
     m.batches.back().count += 6;
   }
+  if (m.uiVertices.empty()) return;
   m.StreamBuffer(m.uiVbo, m.uiCapacity, m.uiVertices.data(), m.uiVertices.size() * sizeof(UiVertex));
   gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   gl.Viewport(0, 0, target.width, target.height);
   gl.Disable(GL_DEPTH_TEST);
   gl.Disable(GL_CULL_FACE);
+  gl.Disable(GL_SCISSOR_TEST);
   gl.Enable(GL_BLEND);
   gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  gl.Enable(GL_SCISSOR_TEST);
   const GpuProgram& gp = m.programs[static_cast<int>(Program::Ui)];
   gl.UseProgram(gp.id);
-  gl.Uniform2f(gp.screen, static_cast<float>(target.width), static_cast<float>(target.height));
+  gl.Uniform2f(gp.screen, tw, th);
   gl.Uniform1i(gp.texture, 0);
   gl.ActiveTexture(GL_TEXTURE0);
   gl.BindVertexArray(m.uiVao);
   for (const Batch& b : m.batches) {
-    float cx0 = std::max(b.clip.x, 0.0f), cy0 = std::max(b.clip.y, 0.0f);
-    float cx1 = std::min(b.clip.x + b.clip.z, static_cast<float>(target.width));
-    float cy1 = std::min(b.clip.y + b.clip.w, static_cast<float>(target.height));
-    if (cx1 <= cx0 || cy1 <= cy0) continue;
-    gl.Scissor(static_cast<GLint>(std::floor(cx0)), static_cast<GLint>(std::floor(cy0)),
-               static_cast<GLsizei>(std::ceil(cx1 - std::floor(cx0))), static_cast<GLsizei>(std::ceil(cy1 - std::floor(cy0))));
     bool alphaOnly = false;
-    GLuint tex = m.UiTextureFor(static_cast<const UiImage*>(b.texture), alphaOnly);
-    gl.BindTexture(GL_TEXTURE_2D, tex);
-    gl.Uniform1i(gp.alphaOnly, alphaOnly ? 1 : 0);
+    const auto* image = static_cast<const UiImage*>(b.texture);
+    gl.BindTexture(GL_TEXTURE_2D, image ? m.UiTextureFor(image, alphaOnly) : m.TextureFor(nullptr));
     gl.DrawArrays(GL_TRIANGLES, b.first, b.count);
     ++stats_.drawCalls;
   }
-  gl.Disable(GL_SCISSOR_TEST);
   gl.Disable(GL_BLEND);
 }
 

@@ -140,16 +140,24 @@ void main() {
 }
 )";
 
+// Clipping is done per fragment from a per-quad rectangle, and solid quads
+// ignore the texture, so only a change of image starts a new draw call.
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aClip;
+layout(location = 4) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec4 vClip;
+flat out float vMode;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vClip = vec4(aClip.xy, aClip.xy + aClip.zw);
+  vMode = aMode;
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -157,12 +165,16 @@ void main() {
 const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+flat in vec4 vClip;
+flat in float vMode;
 uniform sampler2D uTexture;
-uniform int uAlphaOnly;
 out vec4 fragColor;
 void main() {
-  vec4 t = texture(uTexture, vUv);
-  if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+  if (gl_FragCoord.x < vClip.x || gl_FragCoord.y < vClip.y || gl_FragCoord.x >= vClip.z || gl_FragCoord.y >= vClip.w)
+    discard;
+  vec4 t = vec4(1.0);
+  if (vMode > 0.5) t = texture(uTexture, vUv);  // 1: RGBA image
+  if (vMode > 1.5) t = vec4(1.0, 1.0, 1.0, t.r);  // 2: alpha-only image (glyphs)
   fragColor = t * vColor;
 }
 )";

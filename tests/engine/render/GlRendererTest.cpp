@@ -250,6 +250,7 @@ TEST(GlRendererTest, InterfaceQuadsDrawOnTopClipped) {
   EXPECT_LT(img.At(32, 56).b, 5) << "clipped away";
   EXPECT_LT(img.At(8, 8).b, 5) << "above the quad";
   EXPECT_GT(img.At(45, 64 - 45).g, 250) << "alpha-only image tinted";
+  EXPECT_EQ(r.renderer->stats().drawCalls, 1) << "solid and textured quads, two clips, one call";
 }
 
 TEST(GlRendererTest, OverlayCameraDrawsModelsOverTheInterfaceInItsRectangle) {
