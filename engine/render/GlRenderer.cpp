@@ -52,6 +52,7 @@ struct GpuTexture {
   GLuint id = 0;
   uint32_t version = 0;
   int width = 0, height = 0, channels = 0;
+  const void* data = nullptr;  // with the image's address, tells a new image from an old one
   uint64_t lastUsed = 0;
 };
 
@@ -298,7 +299,7 @@ struct GlRenderer::Impl {
     g.lastUsed = frame;
     alphaOnly = img->channels == 1;
     if (!g.id || g.version != img->version || g.width != img->width || g.height != img->height ||
-        g.channels != img->channels) {
+        g.channels != img->channels || g.data != img->pixels.data()) {
       if (!g.id) gl.GenTextures(1, &g.id);
       gl.BindTexture(GL_TEXTURE_2D, g.id);
       gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -312,6 +313,7 @@ struct GlRenderer::Impl {
       g.width = img->width;
       g.height = img->height;
       g.channels = img->channels;
+      g.data = img->pixels.data();
     }
     return g.id;
   }
