@@ -238,8 +238,8 @@ class LoadContext {
   Engine& engine;
   std::string file;
 
-  void Push(const std::string& key) { path_.push_back("/" + key); }
-  void Push(size_t index) { path_.push_back("/" + std::to_string(index)); }
+  void Push(const std::string& key) { path_.push_back(std::string(1, '/').append(key)); }
+  void Push(size_t index) { path_.push_back(std::string(1, '/').append(std::to_string(index))); }
   void Pop() { path_.pop_back(); }
   std::string path() const;
   // Throws LoadError "file: path: expected ..., got ...".
