@@ -1,5 +1,7 @@
 #include "engine/render/RegisterRender.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -44,6 +46,19 @@ void RegisterRenderTypes(Engine& engine) {
   });
 }
 
+namespace {
+Renderer* WithTrace(Engine& engine, Renderer* renderer) {
+  engine.AddTraceSection("render", [renderer](void* out) {
+    auto& j = *static_cast<nlohmann::json*>(out);
+    const RenderStats& s = renderer->stats();
+    j["drawCalls"] = s.drawCalls;
+    j["meshes"] = s.instances;
+    j["culled"] = s.culled;
+  });
+  return renderer;
+}
+}  // namespace
+
 Renderer* RegisterRender(Engine& engine, const RenderConfig& config) {
   RegisterRenderTypes(engine);
   bool wantGl = config.backend == RenderBackend::Gl ||
@@ -52,11 +67,12 @@ Renderer* RegisterRender(Engine& engine, const RenderConfig& config) {
     std::string error;
     if (auto gl = GlRenderer::Create(config.gl, &error)) {
       LogInfo("rendering with OpenGL " + gl->description());
-      return engine.AddSubsystem(std::move(gl));
+      return WithTrace(engine, engine.AddSubsystem(std::move(gl)));
     }
     LogError("cannot draw (" + error + "): running without pictures");
   }
-  return engine.AddSubsystem(std::make_unique<NullRenderer>(config.headlessWidth, config.headlessHeight));
+  return WithTrace(engine,
+                   engine.AddSubsystem(std::make_unique<NullRenderer>(config.headlessWidth, config.headlessHeight)));
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // MeshRenderer, SpriteRenderer, TrailRenderer, ParticleEmitter, ImageEffect),
 // the asset kinds "mesh", "texture" and "material", the scene section
 // "render" ({ "fog", "fogColor", "fogStart", "fogEnd", "ambient",
-// "lightDirection", "lightColor", "_Curvature" }), and adds a renderer.
+// "lightDirection", "lightColor", "_Curvature" }), and adds a renderer with
+// a trace section "render" (draw calls, meshes drawn, meshes culled).
 #pragma once
 
 #include "engine/render/GlRenderer.h"
