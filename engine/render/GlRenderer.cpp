@@ -416,15 +416,25 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlOptions& options, std::st
   std::unique_ptr<GlRenderer> r(new GlRenderer());
   Impl& m = *r->impl_;
   m.options = options;
-  auto fail = [&](const std::string& what) {
+  bool videoUp = false, libraryHeld = false;
+  // Undoes what got made, so a later attempt (another driver) starts clean.
+  auto fail = [&](const std::string& what) -> std::unique_ptr<GlRenderer> {
     if (error) *error = what;
+    if (m.context) SDL_GL_DeleteContext(m.context);
+    if (m.window) SDL_DestroyWindow(m.window);
+    m.context = nullptr;
+    m.window = nullptr;
+    if (libraryHeld) SDL_GL_UnloadLibrary();
+    if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no video: ") + SDL_GetError());
+  videoUp = true;
   // One extra hold on the GL library, never released: SDL would unload the
   // driver with the last window, and a driver unloaded before exit hides its
   // allocations from the leak checker (and costs a reload per window).
   if (SDL_GL_LoadLibrary(nullptr) != 0) return fail(std::string("no GL library: ") + SDL_GetError());
+  libraryHeld = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                       options.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

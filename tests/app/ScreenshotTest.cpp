@@ -43,4 +43,16 @@ TEST(Screenshot, WithoutGlSaysSoAndFails) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("shot.png")));
 }
 
+TEST(Screenshot, NoGlContextMeansOneMessageAndAHeadlessRun) {
+  testsupport::TempDir dir;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);  // a video driver without GL
+  std::string out;
+  int rc = RunWingover({"--frames", "3", "--prefs", dir.File("prefs.db")}, &out);
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(rc, 0) << out;
+  size_t at = out.find("cannot draw");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find("cannot draw", at + 1), std::string::npos) << "said once";
+}
+
 }  // namespace
