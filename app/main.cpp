@@ -14,10 +14,15 @@
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/anim/RegisterAnim.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RegisterRender.h"
+#include "engine/ui/RegisterUi.h"
 #include "game/RegisterGame.h"
 
 namespace {
@@ -43,14 +48,27 @@ int Run(const app::Options& o) {
   config.seed = o.seed;
   config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
   engine::Engine engine(config);
+  // Order matters: the screen follows the renderer's surface, input reads the
+  // screen, and the input layer owns SDL's event pump.
   engine::Renderer* renderer = AddRenderer(engine, o);
+  auto* gl = dynamic_cast<engine::GlRenderer*>(renderer);
+  engine::PlatformConfig platform;
+  platform.headless = o.headless || !gl;
+  platform.safeArea = o.safeArea;
+  if (gl) platform.screenSize = [renderer](int& w, int& h) {
+    w = renderer->width();
+    h = renderer->height();
+    return w > 0 && h > 0;
+  };
+  engine::RegisterPlatform(engine, platform);
+  engine::RegisterInput(engine, o.headless || !gl);
+  engine::RegisterAudio(engine, o.headless);
+  engine::RegisterPhysics(engine);
+  engine::RegisterUi(engine);
+  engine::RegisterAnim(engine);
+  if (gl) gl->SetPumpEvents(false);
   app::DemoOrbit::Register(engine.registry());
   game::RegisterComponents(engine.registry());
-
-  // Until an input layer owns the SDL event pump, the window's quit and focus
-  // events are read here.
-  auto* gl = dynamic_cast<engine::GlRenderer*>(renderer);
-  if (gl && !engine.GetSubsystem<engine::Input>()) gl->SetPumpEvents(true);
   // A window that could not open (or that nobody can see) leaves a headless
   // run, bounded like one.
   const bool windowed = !o.headless && gl && !gl->offscreen();
