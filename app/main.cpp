@@ -11,36 +11,15 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DemoOrbit.h"
+#include "app/EngineSetup.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/anim/RegisterAnim.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/input/Input.h"
-#include "engine/physics/RegisterPhysics.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/RegisterRender.h"
-#include "engine/ui/RegisterUi.h"
 #include "game/RegisterGame.h"
 
 namespace {
-
-// Headless runs draw nothing, except that a screenshot may still be rendered
-// offscreen when SDL's offscreen driver is asked for.
-engine::Renderer* AddRenderer(engine::Engine& engine, const app::Options& o) {
-  engine::RenderConfig rc;
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
-  if (o.headless) {
-    rc.backend = (!o.screenshot.empty() && offscreen) ? engine::RenderBackend::Gl : engine::RenderBackend::Null;
-    rc.gl.vsync = false;
-  } else {
-    rc.backend = engine::RenderBackend::Gl;
-  }
-  return engine::RegisterRender(engine, rc);
-}
 
 int Run(const app::Options& o) {
   engine::EngineConfig config;
@@ -48,25 +27,15 @@ int Run(const app::Options& o) {
   config.seed = o.seed;
   config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
   engine::Engine engine(config);
-  // Order matters: the screen follows the renderer's surface, input reads the
-  // screen, and the input layer owns SDL's event pump.
-  engine::Renderer* renderer = AddRenderer(engine, o);
+  // Headless runs draw nothing, except that a screenshot may still be
+  // rendered offscreen when SDL's offscreen driver is asked for.
+  app::EngineSetup setup;
+  setup.headless = o.headless;
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  setup.offscreenGl = o.headless && !o.screenshot.empty() && driver && std::strcmp(driver, "offscreen") == 0;
+  setup.safeArea = o.safeArea;
+  engine::Renderer* renderer = app::InstallEngineLayers(engine, setup);
   auto* gl = dynamic_cast<engine::GlRenderer*>(renderer);
-  engine::PlatformConfig platform;
-  platform.headless = o.headless || !gl;
-  platform.safeArea = o.safeArea;
-  if (gl) platform.screenSize = [renderer](int& w, int& h) {
-    w = renderer->width();
-    h = renderer->height();
-    return w > 0 && h > 0;
-  };
-  engine::RegisterPlatform(engine, platform);
-  engine::RegisterInput(engine, o.headless || !gl);
-  engine::RegisterAudio(engine, o.headless);
-  engine::RegisterPhysics(engine);
-  engine::RegisterUi(engine);
-  engine::RegisterAnim(engine);
-  if (gl) gl->SetPumpEvents(false);
   app::DemoOrbit::Register(engine.registry());
   game::RegisterComponents(engine.registry());
   // A window that could not open (or that nobody can see) leaves a headless

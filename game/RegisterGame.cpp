@@ -5,6 +5,7 @@
 #include "game/flight/PlayerInput.h"
 #include "game/flight/PlayerPlaneStarter.h"
 #include "game/flight/SimpleFollowCamera.h"
+#include "game/pool/RegisterPool.h"
 #include "game/progress/DataTypes.h"
 #include "game/progress/Game.h"
 #include "game/progress/LevelDefinitions.h"
@@ -26,6 +27,7 @@ void RegisterComponents(engine::Registry& r) {
   PlayerInput::Register(r);
   PlayerPlaneStarter::Register(r);
   SimpleFollowCamera::Register(r);
+  RegisterSoundBehavioursPool(r);
 }
 
 void SetPreferenceStore(engine::PreferenceStore* s) { store = s; }

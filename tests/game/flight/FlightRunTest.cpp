@@ -27,7 +27,7 @@ const nlohmann::json& At(const std::vector<nlohmann::json>& trace, double realTi
   return trace.back();
 }
 
-TEST(FlightRunTest, DISABLED_HeadlessRunWithAnInputScriptShowsTheFlightInTheTrace) {
+TEST(FlightRunTest, HeadlessRunWithAnInputScriptShowsTheFlightInTheTrace) {
   testsupport::TempDir dir;
   std::string output;
   const int code = testsupport::RunWingover(

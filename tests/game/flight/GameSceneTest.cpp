@@ -18,6 +18,7 @@
 #include "game/progress/Game.h"
 #include "game/progress/LevelDefinitions.h"
 #include "game/progress/PlaneDefinitions.h"
+#include "app/EngineSetup.h"
 #include "tests/support/TestSupport.h"
 
 namespace game {
@@ -29,8 +30,7 @@ class GameSceneTest : public ::testing::Test {
     SetPreferenceStore(&store);
     Game::selectedPlayerPlaneID.clear();
     engine = testsupport::MakeEngine();
-    engine::RegisterRenderTypes(*engine);
-    engine::RegisterInput(*engine, true);
+    app::InstallEngineLayers(*engine, app::EngineSetup{});
     RegisterComponents(engine->registry());
   }
   void TearDown() override {
