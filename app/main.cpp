@@ -10,11 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AutoPilot.h"
 #include "app/DemoOrbit.h"
 #include "app/EngineSetup.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/GlRenderer.h"
 #include "game/RegisterGame.h"
@@ -45,7 +47,13 @@ int Run(const app::Options& o) {
   engine::PreferenceStore prefs(o.prefs.empty() ? engine::PreferenceStore::DefaultPath() : o.prefs);
   game::SetPreferenceStore(&prefs);
 
-  if (!o.inputScript.empty()) engine.SetInputScript(engine::InputScript::Load(o.inputScript));
+  if (!o.inputScript.empty()) {
+    engine.SetInputScript(engine::InputScript::Load(o.inputScript));
+  } else if (o.headless) {
+    // Nobody at the controls: the demo pilot flies.
+    if (auto* input = engine.GetSubsystem<engine::Input>())
+      engine.AddSubsystem(std::make_unique<app::AutoPilot>(*input, o.seed));
+  }
   if (!o.trace.empty()) engine.EnableTrace(o.trace);
 
   engine.LoadSceneNow(o.scene.empty() ? game::StartScene() : o.scene);

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
+#include <sstream>
+
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -66,6 +69,36 @@ TEST(HeadlessRun, BadFlagsAndBadInputGetClearMessages) {
   std::string help;
   EXPECT_EQ(RunWingover({"--help"}, &help), 0);
   EXPECT_NE(help.find("--input-script FILE"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessRun, WithoutAScriptTheDemoPilotFliesEveryManoeuvreReproducibly) {
+  testsupport::TempDir dir;
+  std::vector<std::string> traces;
+  for (int run = 0; run < 2; ++run) {
+    std::string trace = dir.File("demo" + std::to_string(run) + ".jsonl");
+    std::string out;
+    ASSERT_EQ(RunWingover({"--headless", "--seed", "3", "--seconds", "20", "--trace", trace, "--prefs",
+                           dir.File("p" + std::to_string(run) + ".db")},
+                          &out),
+              0)
+        << out;
+    traces.push_back(testsupport::ReadFile(trace));
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  std::set<std::string> states;
+  bool quick = false;
+  std::istringstream lines(traces[0]);
+  for (std::string l; std::getline(lines, l);) {
+    auto player = nlohmann::json::parse(l)["player"];
+    states.insert(player["inputState"].get<std::string>());
+    quick |= player["quickTurn"].get<bool>();
+  }
+  EXPECT_EQ(states, (std::set<std::string>{"Idle", "TurnLeft", "TurnRight", "Boost"}));
+  EXPECT_TRUE(quick);
 }
 
 }  // namespace
