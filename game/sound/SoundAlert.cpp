@@ -21,7 +21,7 @@ void SoundAlert::Trigger() {
   if (!s->isPlaying())
     s->Play();
   else
-    endOfLoopTime = engine().time().time + loopLength;
+    endOfLoopTime = static_cast<float>(engine().time().time) + loopLength;
 }
 
 void SoundAlert::Stop() {
@@ -33,11 +33,12 @@ void SoundAlert::OnUpdate() {
   engine::AudioSource* s = audioSrcAlert.Get();
   if (!s) return;
   const engine::Time& time = engine().time();
+  const float now = static_cast<float>(time.time);
   // While paused the current pass plays to its end and the alert falls silent.
   const bool paused = time.timeScale == 0;
-  if ((paused || time.time > endOfLoopTime) && s->loop())
+  if ((paused || now > endOfLoopTime) && s->loop())
     s->SetLoop(false);
-  else if (!paused && time.time < endOfLoopTime && !s->loop())
+  else if (!paused && now < endOfLoopTime && !s->loop())
     s->SetLoop(true);
 }
 

@@ -18,7 +18,7 @@ class SoundAlert : public engine::Component {
   static void Register(engine::Registry& r);
 
   static constexpr float loopLength = 0.18f;  // seconds after the last trigger that it keeps looping
-  double endOfLoopTime = 0;                   // game time until which it loops
+  float endOfLoopTime = 0;                    // game time until which it loops
   engine::Handle<engine::AudioSource> audioSrcAlert;
 
   void OnCreate() override;

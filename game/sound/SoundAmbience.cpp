@@ -66,7 +66,6 @@ void SoundAmbience::FadeOut() {
 }
 
 void SoundAmbience::CancelFadeOut() {
-  if (!fading()) return;
   StopFade();
   RestoreVolume();
 }
@@ -90,7 +89,7 @@ void SoundAmbience::StopFade() {
 }
 
 engine::Routine SoundAmbience::FadeOutCoroutine() {
-  lastRealTimeSinceStartup = engine().time().realTime;
+  lastRealTimeSinceStartup = static_cast<float>(engine().time().realTime);
   for (;;) {
     engine::AudioSource* s = audioSource.Get();
     if (!s) co_return;
@@ -100,7 +99,7 @@ engine::Routine SoundAmbience::FadeOutCoroutine() {
       RestoreVolume();
       co_return;
     }
-    unscaledDeltaTime = static_cast<float>(engine().time().realTime - lastRealTimeSinceStartup);
+    unscaledDeltaTime = static_cast<float>(engine().time().realTime) - lastRealTimeSinceStartup;
     const float f = std::min(unscaledDeltaTime * fadeOutTimeScaleMultiplier, 1.0f);
     s->SetVolume(s->volume() * (1.0f - f));
     co_await engine::NextFrame();

@@ -28,7 +28,7 @@ class SoundAmbience : public engine::Component {
   ambienceTrack soundTrack;
   float fadeOutTimeScaleMultiplier = 1;  // fade speed: the factor grows by this per real second
   float defaultAmbienceVolume = 1;       // the source's volume at creation
-  double lastRealTimeSinceStartup = 0;   // real time at which the running fade began
+  float lastRealTimeSinceStartup = 0;    // real time at which the running fade began
   float unscaledDeltaTime = 0;           // real seconds since the fade began
   engine::Handle<engine::AudioSource> audioSource;
   engine::RoutineHandle lastStartedRoutine;  // the fade in progress, if any
