@@ -118,15 +118,7 @@ void Engine::DestroyNow(Entity* root) {
     Entity* e = *it;
     for (size_t i = 0; i < e->components_.size(); ++i) {
       Component* c = e->components_[i].get();
-      if (c->destroying_) continue;
-      routines_.StopAll(*c);
-      if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        c->OnDisable();
-      }
-      c->destroying_ = true;
-      routines_.StopAll(*c);
-      if (c->created_) c->OnDestroy();
+      if (!c->destroying_) RunTeardownHooks(c);
     }
   }
   for (Entity* e : order) {
@@ -145,16 +137,20 @@ void Engine::DestroyNow(Entity* root) {
   needsCompact_ = true;
 }
 
-void Engine::DestroyComponentNow(Component* c) {
-  if (c->destroying_) return;
+void Engine::RunTeardownHooks(Component* c) {
   routines_.StopAll(*c);
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
     c->OnDisable();
   }
   c->destroying_ = true;
-  routines_.StopAll(*c);
+  routines_.StopAll(*c);  // OnDisable may have started one
   if (c->created_) c->OnDestroy();
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  if (c->destroying_) return;
+  RunTeardownHooks(c);
   if (c->engineIndex_ < components_.size() && components_[c->engineIndex_] == c) components_[c->engineIndex_] = nullptr;
   auto& list = c->entity_->components_;
   for (auto it = list.begin(); it != list.end(); ++it)

@@ -1,6 +1,7 @@
 // The frame loop and the owner of every entity. One Engine per process (or per
 // test). Frame() runs, in this order:
-//   1. clocks, input (devices or the input script) and focus changes;
+//   1. clocks, input (devices or the input script) and focus changes, then
+//      subsystems' OnInputReady (the interface takes this frame's pointer events);
 //   2. OnStart for components that have not started;
 //   3. fixed steps at 50 Hz of scaled time (at most 3): OnFixedUpdate, then each
 //      subsystem's OnFixedStep (the physics step and its trigger/contact hooks);
@@ -168,6 +169,7 @@ class Engine {
   void StageScene(const std::string& name);
   void DestroyNow(Entity* e);
   void DestroyComponentNow(Component* c);
+  void RunTeardownHooks(Component* c);  // OnDisable, routines stopped, OnDestroy
   void Compact();
 
   EngineConfig config_;
