@@ -13,7 +13,8 @@ void Write(const engine::Handle<engine::UIText>& text, float value) {
   engine::UIText* t = text.Get();
   if (!t) return;
   char buf[16];  // short enough for the string's own buffer: no heap per write
-  std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(value));
+  // Whole numbers with halves rounded away from zero (printf alone rounds them to even).
+  std::snprintf(buf, sizeof buf, "%.0f", std::round(static_cast<double>(value)));
   t->SetText(buf);
 }
 }  // namespace

@@ -18,7 +18,7 @@ class SpriteTransparency : public engine::Component {
  public:
   static void Register(engine::Registry& r);
 
-  float initialAlpha = 1;
+  float initialAlpha = 0;
   float endAlpha = 0;
   float speed = 0;  // interpolation rate per second of game time
   bool playOnAwake = true;
@@ -26,7 +26,7 @@ class SpriteTransparency : public engine::Component {
   bool running = false;
   engine::Handle<engine::SpriteRenderer> sr;
   glm::vec4 color{1.0f};  // last colour written
-  float alpha = 1;
+  float alpha = 0;
   // An approach by interpolation only meets its end in the limit: this close
   // counts as arrived (well under one step of an 8-bit alpha).
   static constexpr float finishTolerance = 0.001f;

@@ -28,7 +28,7 @@ class Wiggle : public engine::Component {
   bool active = true;
   bool turning = false;
   glm::quat initialRotation{1, 0, 0, 0};  // local rotation on creation
-  glm::quat endRotation[2];               // [0] +range, [1] -range
+  glm::quat endRotation[2]{{1, 0, 0, 0}, {1, 0, 0, 0}};  // [0] +range, [1] -range
   int direction = 0;                      // 0 or 1: the endRotation entry the swing heads for
   bool partOfPlane = false;
   engine::Handle<FlightModel> parentFlightModel;

@@ -8,18 +8,27 @@
 namespace {
 
 using namespace behaviourtest;
-using FPSTest = BehaviourFixture;
+class FPSTest : public BehaviourFixture {
+ protected:
+  // An FPS component wired to three fresh texts.
+  game::FPS* MakeWithTexts() {
+    auto* fps = Spawn(R"({ "components": [ { "type": "FPS" } ] })")->GetComponent<game::FPS>();
+    auto* texts = engine->CreateEntity("Texts");
+    c = texts->AddComponent<engine::UIText>();
+    a = texts->AddComponent<engine::UIText>();
+    d = texts->AddComponent<engine::UIText>();
+    fps->cFPS = c;
+    fps->aFPS = a;
+    fps->aDFPS = d;
+    return fps;
+  }
+  engine::UIText* c = nullptr;
+  engine::UIText* a = nullptr;
+  engine::UIText* d = nullptr;
+};
 
 TEST_F(FPSTest, WritesWholeRatesEveryEleventhFrameAndSkipsFrozenFrames) {
-  auto* e = Spawn(R"({ "components": [ { "type": "FPS" } ] })");
-  auto* fps = e->GetComponent<game::FPS>();
-  auto* texts = engine->CreateEntity("Texts");
-  auto* c = texts->AddComponent<engine::UIText>();
-  auto* a = texts->AddComponent<engine::UIText>();
-  auto* d = texts->AddComponent<engine::UIText>();
-  fps->cFPS = c;
-  fps->aFPS = a;
-  fps->aDFPS = d;
+  auto* fps = MakeWithTexts();
 
   engine->RunFrames(10);
   EXPECT_EQ(c->text(), "");
@@ -39,6 +48,14 @@ TEST_F(FPSTest, WritesWholeRatesEveryEleventhFrameAndSkipsFrozenFrames) {
   fps->ResetAverageValues();
   EXPECT_EQ(fps->afpsCount, 0);
   EXPECT_EQ(fps->afps, 0);
+}
+
+TEST_F(FPSTest, AHalfRateRoundsUpToTheNextWholeNumber) {
+  auto* fps = MakeWithTexts();
+  for (int f = 0; f < 11; ++f) engine->Frame(1 / 4.5);
+  ASSERT_EQ(fps->cfps, 4.5f);
+  EXPECT_EQ(c->text(), "5");  // not rounded to even
+  EXPECT_EQ(a->text(), "5");
 }
 
 TEST_F(FPSTest, WithoutTextsItOnlyCounts) {
