@@ -1,4 +1,4 @@
-// The enumerations that several parts of the game share, plus the two small
+// The enumerations shared across the game's subsystems, plus the two small
 // designer records that belong with them (a level's atmosphere, the frame rate).
 #pragma once
 

@@ -188,6 +188,32 @@ TEST_F(FlightModelTest, OnlyABoostLongerThanTwoSecondsRollsAndOnlyOnce) {
   EXPECT_FLOAT_EQ(fm->boostCurrent, 2.0f);
 }
 
+TEST_F(FlightModelTest, IdleWobbleGrowsWhileLevelAndFadesWhenBankedOrRolling) {
+  Fly(5.0);
+  EXPECT_NEAR(fm->tiltFloatingRangeCurrent, 5, 0.05f);  // 1 degree a second
+  float widest = 0;
+  Fly(8.0, {}, 1.0 / 60.0, [&] {
+    widest = std::max(widest, std::fabs(fm->tiltFloating));
+    EXPECT_EQ(fm->totalTilt, fm->tiltFloating);  // level flight: the wobble is all the bank there is
+  });
+  EXPECT_EQ(fm->tiltFloatingRangeCurrent, 10);
+  EXPECT_GT(widest, 9.9f);
+  EXPECT_LE(widest, 10);
+  Fly(0.25, [&] { fm->FlightControlTurnLeft(false); });
+  EXPECT_NEAR(fm->tiltFloatingRangeCurrent, 5, 0.4f);  // 20 degrees a second
+
+  // Without the roll a long boost still marks one as begun, and the wobble never comes back.
+  SetUp();
+  fm->spinOnBoost = false;
+  Fly(2.5, [&] { fm->FlightControlBoost(); });
+  ASSERT_TRUE(fm->boostSpin);
+  Fly(4.0);
+  EXPECT_TRUE(fm->boostSpin);
+  EXPECT_EQ(fm->tiltBoostSpin, 0);
+  EXPECT_EQ(fm->tiltFloatingRangeCurrent, 0);
+  EXPECT_EQ(fm->tiltFloating, 0);
+}
+
 // With 1/64 s frames the boost factor falls back onto exactly 1.0; the next
 // long boost must still roll.
 TEST_F(FlightModelTest, BoostRollReArmsWhenTheFactorLandsExactlyOnOne) {
