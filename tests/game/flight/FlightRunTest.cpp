@@ -1,6 +1,5 @@
 // The real executable, headless, flying the game scene from an input script:
-// the trace shows the flight frame by frame. Disabled until the executable
-// adds the input layer (engine::RegisterInput); enable it then.
+// the trace shows the flight frame by frame.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
