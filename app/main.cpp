@@ -23,7 +23,16 @@
 
 namespace {
 
+struct StoreInstall {
+  explicit StoreInstall(engine::PreferenceStore& s) { game::SetPreferenceStore(&s); }
+  ~StoreInstall() { game::SetPreferenceStore(nullptr); }
+};
+
 int Run(const app::Options& o) {
+  // The store outlives the engine: components that save in their last hooks,
+  // as the scene is torn down, still reach it.
+  engine::PreferenceStore prefs(o.prefs.empty() ? engine::PreferenceStore::DefaultPath() : o.prefs);
+  StoreInstall storeInstall(prefs);
   engine::EngineConfig config;
   config.headless = o.headless;
   config.seed = o.seed;
@@ -44,8 +53,6 @@ int Run(const app::Options& o) {
   // run, bounded like one.
   const bool windowed = !o.headless && gl && !gl->offscreen();
 
-  engine::PreferenceStore prefs(o.prefs.empty() ? engine::PreferenceStore::DefaultPath() : o.prefs);
-  game::SetPreferenceStore(&prefs);
 
   if (!o.inputScript.empty()) {
     engine.SetInputScript(engine::InputScript::Load(o.inputScript));
@@ -94,7 +101,6 @@ int Run(const app::Options& o) {
                       o.screenshot);
     }
   }
-  game::SetPreferenceStore(nullptr);
   return status;
 }
 
