@@ -1,6 +1,7 @@
 #include "game/RegisterGame.h"
 
 #include "engine/core/Registry.h"
+#include "game/camera/RegisterCamera.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/PlayerInput.h"
 #include "game/flight/PlayerPlaneStarter.h"
@@ -28,6 +29,7 @@ void RegisterComponents(engine::Registry& r) {
   PlayerPlaneStarter::Register(r);
   SimpleFollowCamera::Register(r);
   RegisterSoundBehavioursPool(r);
+  RegisterCamera(r);
 }
 
 void SetPreferenceStore(engine::PreferenceStore* s) { store = s; }

@@ -57,4 +57,12 @@ glm::quat Random::Rotation() {
                                   b * std::sin(kTwoPi * u3)));
 }
 
+glm::vec3 Random::InsideUnitSphere() {
+  // Rejection from the enclosing cube: uniform, and about two tries on average.
+  for (;;) {
+    glm::vec3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+    if (glm::dot(p, p) <= 1.0f) return p;
+  }
+}
+
 }  // namespace engine

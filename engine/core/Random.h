@@ -21,6 +21,8 @@ class Random {
   // [0, 1]
   float Value();
   glm::quat Rotation();
+  // A point uniformly inside the sphere of radius 1 (its surface included).
+  glm::vec3 InsideUnitSphere();
 
  private:
   uint32_t s_[4];

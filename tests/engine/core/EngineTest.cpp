@@ -93,6 +93,22 @@ TEST(Random, SameSeedSameSequenceAndRangesHold) {
   EXPECT_EQ(a.Range(5, 2), 5);
 }
 
+TEST(Random, PointsInsideTheUnitSphereFillItEvenly) {
+  engine::Random a(3), b(3);
+  int inner = 0, positiveX = 0;
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    glm::vec3 p = a.InsideUnitSphere();
+    ASSERT_EQ(p, b.InsideUnitSphere());
+    ASSERT_LE(glm::length(p), 1.0f + 1e-6f);
+    inner += glm::length(p) < 0.5f;
+    positiveX += p.x > 0;
+  }
+  // The inner half-radius ball holds an eighth of the volume; no side is favoured.
+  EXPECT_NEAR(inner / double(n), 0.125, 0.01);
+  EXPECT_NEAR(positiveX / double(n), 0.5, 0.02);
+}
+
 }  // namespace
 
 namespace {
