@@ -90,20 +90,23 @@ void CameraEffector::ShakeStep() {
   if (currentShake > 0 && now > nextShakeMove) {
     engine::Random& random = engine().random();
     t.SetPosition(originalPos + random.InsideUnitSphere() * currentShake);
-    glm::quat q = originalRot;
-    q.x += random.Range(-currentShake, currentShake) * shakeRotationMultiplier;
-    q.y += random.Range(-currentShake, currentShake) * shakeRotationMultiplier;
-    q.z += random.Range(-currentShake, currentShake) * shakeRotationMultiplier;
-    q.w += random.Range(-currentShake, currentShake) * shakeRotationMultiplier;
-    // Jitter can cancel the quaternion out; such a move keeps the designed turn.
-    const float len = glm::length(q);
-    t.SetRotation(len > 1e-4f && std::isfinite(len) ? q / len : originalRot);
+    glm::vec4 jitter(0.0f);  // x, y, z, w, drawn in that order
+    for (int i = 0; i < 4; ++i) jitter[i] = random.Range(-currentShake, currentShake) * shakeRotationMultiplier;
+    t.SetRotation(JitteredRotation(jitter));
     currentShake -= shakeDecay;
     nextShakeMove = now + shakeFrequency;
   } else if (currentShake <= 0 && shake) {
     shake = false;
     t.SetPositionAndRotation(originalPos, originalRot);
   }
+}
+
+glm::quat CameraEffector::JitteredRotation(const glm::vec4& jitter) const {
+  const glm::quat q(originalRot.w + jitter.w, originalRot.x + jitter.x, originalRot.y + jitter.y,
+                    originalRot.z + jitter.z);
+  // The jitter can cancel the rotation out (or overflow it): keep the designed turn then.
+  const float len = glm::length(q);
+  return len > 1e-4f && std::isfinite(len) ? q / len : originalRot;
 }
 
 void CameraEffector::SwayStep() {

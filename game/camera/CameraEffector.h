@@ -48,6 +48,9 @@ class CameraEffector : public engine::Component {
 
   void FlyIn();
   void Shake();
+  // originalRot with each component (x, y, z, w) moved by its jitter and
+  // normalised; originalRot itself when the sum has no usable length.
+  glm::quat JitteredRotation(const glm::vec4& jitter) const;
 
  private:
   void FlyInStep();

@@ -15,6 +15,7 @@
 #include "game/flight/FlightModel.h"
 #include "game/pool/RegisterPool.h"
 #include "game/progress/DataTypes.h"
+#include "tests/support/GlmExpect.h"
 #include "tests/support/TestSupport.h"
 
 namespace behaviourtest {
@@ -42,17 +43,8 @@ class BehaviourFixture : public ::testing::Test {
   std::unique_ptr<engine::Engine> engine;
 };
 
-inline void ExpectVec(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-
-// Same orientation (q and -q are one rotation).
-inline void ExpectRotation(const glm::quat& a, const glm::quat& b, float eps = 1e-3f) {
-  EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, eps) << "angle apart: "
-                                                    << glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
-}
+using testsupport::ExpectRotation;
+using testsupport::ExpectVec;
 
 inline glm::quat Euler(float x, float y, float z) { return engine::Transform::QuatFromEuler({x, y, z}); }
 
