@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,10 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RegisterRender.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/RegisterUi.h"
 #include "game/RegisterGame.h"
+#include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/GlmExpect.h"
 #include "tests/support/TestSupport.h"
 
@@ -44,6 +47,31 @@ class CameraFixture : public ::testing::Test {
     engine::RegisterUi(*engine);
     game::RegisterComponents(engine->registry());
   }
+  // Replaces the engine with one that draws with GL offscreen (SDL's offscreen
+  // driver); false when this machine cannot.
+  bool StartOffscreen(int width = 64, int height = 64) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine.reset();
+    engine = testsupport::MakeEngine();
+    engine::RenderConfig config;
+    config.backend = engine::RenderBackend::Gl;
+    config.gl.width = width;
+    config.gl.height = height;
+    config.gl.hidden = true;
+    config.gl.vsync = false;
+    gl = engine::RegisterRender(*engine, config);
+    renderer = nullptr;
+    engine::RegisterUi(*engine);
+    game::RegisterComponents(engine->registry());
+    return gl->hasGpu();
+  }
+  // One frame drawn and read back: the pixel in the middle.
+  glm::ivec3 MiddlePixel() {
+    engine->Frame();
+    engine::RgbImage image;
+    EXPECT_TRUE(gl->ReadFrame(image));
+    return image.pixels.empty() ? glm::ivec3(-1) : image.At(image.width / 2, image.height / 2);
+  }
   // Entities given as JSON objects (comma-separated), built and made live.
   engine::Entity* Spawn(const std::string& entities) {
     auto roots =
@@ -69,7 +97,14 @@ class CameraFixture : public ::testing::Test {
   std::unique_ptr<engine::PreferenceStore> store;
   std::unique_ptr<engine::Engine> engine;
   engine::NullRenderer* renderer = nullptr;
+  engine::Renderer* gl = nullptr;  // after StartOffscreen
 };
+
+using rendertest::ColorDistance;
+using rendertest::Rgb;
+
+#define REQUIRE_OFFSCREEN_GL(fixture) \
+  if (!(fixture).StartOffscreen()) GTEST_SKIP() << "no offscreen OpenGL on this machine"
 
 using testsupport::ExpectRotation;
 using testsupport::ExpectVec;

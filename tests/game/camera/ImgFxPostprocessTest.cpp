@@ -57,4 +57,18 @@ TEST_F(ImgFxPostprocessTest, ASwitchIsSavedAtOnceAndTheNextRunStartsWithIt) {
   EXPECT_TRUE(fx->GetPostprocessingState());
 }
 
+TEST_F(ImgFxPostprocessTest, OffscreenThePassChangesThePictureOnlyWhileSwitchedOn) {
+  REQUIRE_OFFSCREEN_GL(*this);
+  auto* fx = Spawn(kCamera)->GetComponent<game::ImgFxPostprocess>();
+  const glm::vec4 sky(0.4f, 0.6f, 0.8f, 1);
+  const glm::ivec3 on = MiddlePixel();
+  fx->DisablePostprocessing();
+  const glm::ivec3 off = MiddlePixel();
+  EXPECT_LE(ColorDistance(off, Rgb(sky)), 2);
+  EXPECT_LE(ColorDistance(on, Rgb(sky * fx->ImgFxMaterial->GetColor("_Color"))), 2);
+  EXPECT_GE(ColorDistance(on, off), 8) << "a pass worth switching";
+  fx->EnablePostprocessing();
+  EXPECT_EQ(MiddlePixel(), on);
+}
+
 }  // namespace

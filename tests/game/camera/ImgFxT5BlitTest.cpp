@@ -55,4 +55,18 @@ TEST_F(ImgFxT5BlitTest, TheEffectRisesOverTenSecondsAndTheCreditsAreGoneAfterOne
   EXPECT_EQ(engine->routines().activeCount(), 0u);
 }
 
+TEST_F(ImgFxT5BlitTest, OffscreenTheFinishedEffectDimsAndGreysThePicture) {
+  REQUIRE_OFFSCREEN_GL(*this);
+  Spawn(R"({ "components": [ { "type": "Camera", "backgroundColor": [0.9, 0.3, 0.2, 1] },
+      { "type": "ImgFxT5Blit", "FxMat": "material:startup_effect" } ] })");
+  fx = engine->FindComponent<game::ImgFxT5Blit>();
+  const glm::ivec3 before = MiddlePixel();
+  EXPECT_LE(ColorDistance(before, Rgb(glm::vec4(0.9f, 0.3f, 0.2f, 1))), 2);
+  fx->progress = 1;  // "_EffectAmount" 0.1: a tenth of the way to grey, 6 % darker
+  const glm::vec3 c(0.9f, 0.3f, 0.2f);
+  const float grey = glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f));
+  const glm::vec3 expected = (c + (glm::vec3(grey) - c) * 0.1f) * 0.94f;
+  EXPECT_LE(ColorDistance(MiddlePixel(), Rgb(glm::vec4(expected, 1))), 2);
+}
+
 }  // namespace
