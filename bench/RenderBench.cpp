@@ -2,7 +2,10 @@
 // field of houses, trees and rocks with planes turning above, some beacons,
 // smoke and trails, and 60 interface quads), drawn offscreen
 // on a real GL context, and the same scene on the null renderer. Reports draw
-// calls and heap allocations per frame beside the time.
+// calls and heap allocations per frame beside the time. Then the same scene at
+// 1280 x 720 with each of the game's image effects on the camera, and without
+// any, each frame read back (the offscreen driver skips drawing that nothing
+// reads), so that the difference is what the pass costs.
 #include <time.h>
 
 #include <cstdlib>
@@ -17,6 +20,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/RegisterRender.h"
+#include "engine/render/Texture.h"
+#include "game/camera/ImgFxBlit.h"
+#include "game/camera/ImgFxPostprocess.h"
+#include "game/camera/ImgFxT5Blit.h"
 
 namespace {
 
@@ -24,14 +31,22 @@ struct Turner : engine::Component {
   void OnUpdate() override { transform().Rotate(glm::vec3(0, 90 * engine().time().deltaTime, 0)); }
 };
 
-std::unique_ptr<engine::Engine> BuildScene(bool gl, engine::Renderer*& renderer) {
+// This thread's CPU time: the frame's own cost, without the software
+// rasteriser's worker threads (which the process time includes).
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::unique_ptr<engine::Engine> BuildScene(bool gl, engine::Renderer*& renderer, int width = 640, int height = 360) {
   engine::EngineConfig config;
   config.assetDirs = {WINGOVER_ASSETS_DIR};
   auto e = std::make_unique<engine::Engine>(config);
   engine::RenderConfig rc;
   rc.backend = gl ? engine::RenderBackend::Gl : engine::RenderBackend::Null;
-  rc.gl.width = 640;
-  rc.gl.height = 360;
+  rc.gl.width = width;
+  rc.gl.height = height;
   rc.gl.hidden = true;
   rc.gl.vsync = false;
   renderer = engine::RegisterRender(*e, rc);
@@ -83,15 +98,8 @@ void RenderFrames(benchmark::State& state, bool gl) {
     return;
   }
   e->RunFrames(120);  // uploads done, trails full, buffers at their working size
-  // This thread's CPU time: the frame's own cost, without the software
-  // rasteriser's worker threads (which the process time includes).
-  auto threadSeconds = [] {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-  };
   uint64_t frames = 0, drawCalls = 0;
-  const double cpuBefore = threadSeconds();
+  const double cpuBefore = ThreadSeconds();
   uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
     e->Frame();
@@ -99,10 +107,49 @@ void RenderFrames(benchmark::State& state, bool gl) {
     drawCalls += static_cast<uint64_t>(renderer->stats().drawCalls);
   }
   uint64_t allocs = bench::AllocationCount() - before;
-  state.counters["main_thread_cpu_ms_per_frame"] = (threadSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frames);
+  state.counters["main_thread_cpu_ms_per_frame"] = (ThreadSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frames);
   state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls) / static_cast<double>(frames);
   state.counters["instances"] = renderer->stats().instances;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+}
+
+enum class Effect { None, Postprocess, Blit, T5Blit };
+
+void ImageEffectFrames(benchmark::State& state, Effect effect) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::Renderer* renderer = nullptr;
+  auto e = BuildScene(true, renderer, 1280, 720);
+  if (!renderer->hasGpu()) {
+    state.SkipWithError("no offscreen OpenGL");
+    return;
+  }
+  engine::Entity* cam = e->Find("Main Camera");
+  switch (effect) {
+    case Effect::None: break;
+    case Effect::Postprocess:
+      cam->AddComponent<game::ImgFxPostprocess>()->ImgFxMaterial = engine::MaterialRef::Load(*e, "game_postprocess");
+      break;
+    case Effect::Blit: cam->AddComponent<game::ImgFxBlit>()->FxMat = engine::MaterialRef::Load(*e, "camera_tint"); break;
+    case Effect::T5Blit: {
+      auto* fx = cam->AddComponent<game::ImgFxT5Blit>();
+      fx->FxMat = engine::MaterialRef::Load(*e, "startup_effect");
+      fx->progress = 0.5f;
+      break;
+    }
+  }
+  engine::RgbImage image;
+  e->RunFrames(60);
+  renderer->ReadFrame(image);  // the read-back buffers at their size
+  uint64_t frames = 0, drawCalls = 0;
+  const double cpuBefore = ThreadSeconds();
+  for (auto _ : state) {
+    e->Frame();
+    renderer->ReadFrame(image);
+    ++frames;
+    drawCalls += static_cast<uint64_t>(renderer->stats().drawCalls);
+  }
+  state.counters["main_thread_cpu_ms_per_frame"] = (ThreadSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frames);
+  state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls) / static_cast<double>(frames);
 }
 
 void BM_RenderFrame500InstancesGl(benchmark::State& state) { RenderFrames(state, true); }
@@ -112,3 +159,11 @@ void BM_RenderFrame500InstancesNull(benchmark::State& state) { RenderFrames(stat
 
 BENCHMARK(BM_RenderFrame500InstancesGl)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RenderFrame500InstancesNull)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ImageEffectFrames, 1280x720_no_effect, Effect::None)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(ImageEffectFrames, 1280x720_ImgFxPostprocess, Effect::Postprocess)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(ImageEffectFrames, 1280x720_ImgFxBlit, Effect::Blit)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(ImageEffectFrames, 1280x720_ImgFxT5Blit, Effect::T5Blit)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
