@@ -4,6 +4,15 @@
 
 #include <cstdint>
 
+namespace benchmark {
+class State;
+}
+namespace engine {
+class Engine;
+}
+
 namespace bench {
 uint64_t AllocationCount();
-}
+// One engine frame per benchmark iteration; sets the counter "allocs_per_frame".
+void FramesCountingAllocations(benchmark::State& state, engine::Engine& engine);
+}  // namespace bench

@@ -108,14 +108,7 @@ void BM_CameraRigAndEffectsFrame(benchmark::State& state) {
   driver->input = input;
 
   e.RunFrames(240);  // warm: routine frames pooled, lists at their working size
-  uint64_t frames = 0;
-  const uint64_t before = bench::AllocationCount();
-  for (auto _ : state) {
-    e.Frame();
-    ++frames;
-  }
-  const uint64_t allocs = bench::AllocationCount() - before;
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+  bench::FramesCountingAllocations(state, e);
   state.counters["shake"] = effector->currentShake;
 }
 BENCHMARK(BM_CameraRigAndEffectsFrame)->Unit(benchmark::kMicrosecond);

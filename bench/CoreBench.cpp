@@ -51,14 +51,7 @@ void BM_CoreFrame2000Entities(benchmark::State& state) {
   engine::Engine e;
   BuildWorld(e);
   e.RunFrames(120);  // warm: routine pools and vectors at their working size
-  uint64_t frames = 0;
-  uint64_t before = bench::AllocationCount();
-  for (auto _ : state) {
-    e.Frame();
-    ++frames;
-  }
-  uint64_t allocs = bench::AllocationCount() - before;
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+  bench::FramesCountingAllocations(state, e);
   state.counters["routines"] = static_cast<double>(e.routines().activeCount());
 }
 BENCHMARK(BM_CoreFrame2000Entities)->Unit(benchmark::kMicrosecond);

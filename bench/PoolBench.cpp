@@ -111,14 +111,7 @@ BENCHMARK(BM_PoolExhaustedScan);
 void BM_FrameWithParkedPool(benchmark::State& state) {
   auto e = MakeEngine(state.range(0) != 0);
   e->RunFrames(120);
-  uint64_t frames = 0;
-  const uint64_t before = bench::AllocationCount();
-  for (auto _ : state) {
-    e->Frame();
-    ++frames;
-  }
-  const uint64_t allocs = bench::AllocationCount() - before;
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+  bench::FramesCountingAllocations(state, *e);
   state.counters["entities"] = static_cast<double>(e->entities().size());
 }
 BENCHMARK(BM_FrameWithParkedPool)->Arg(0)->Arg(1);

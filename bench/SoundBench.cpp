@@ -43,14 +43,7 @@ void BM_SoundEffectsEveryFrame(benchmark::State& state) {
   shooter->sound = sound;
   shooter->alert = sound->soundAlert.Get();
   e.RunFrames(240);  // warm: voices at their working number
-  uint64_t frames = 0;
-  const uint64_t before = bench::AllocationCount();
-  for (auto _ : state) {
-    e.Frame();
-    ++frames;
-  }
-  const uint64_t allocs = bench::AllocationCount() - before;
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+  bench::FramesCountingAllocations(state, e);
 }
 BENCHMARK(BM_SoundEffectsEveryFrame);
 

@@ -30,6 +30,8 @@ void CameraFrustum::Register(engine::Registry& r) {
       });
 }
 
+void CameraFrustum::OnCreate() { InstallCameraTrace(*this); }
+
 void CameraFrustum::OnEnable() {
   engine::Renderer* renderer = engine().GetSubsystem<engine::Renderer>();
   if (!renderer) return;
@@ -44,7 +46,6 @@ void CameraFrustum::OnDisable() {
 }
 
 void CameraFrustum::OnStart() {
-  InstallCameraTrace(*this);
   thisCamera = entity().GetComponent<engine::Camera>();
   if (engine::Camera* cam = thisCamera.Get()) {
     initialFarClipPlane = cam->farClip;

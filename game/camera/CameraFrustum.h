@@ -28,6 +28,7 @@ class CameraFrustum : public engine::Component {
   float initialFarClipPlane = 0;         // the camera's own far plane, used for drawing
   engine::Handle<engine::Camera> thisCamera;
 
+  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnStart() override;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -50,20 +49,14 @@ class CameraFixture : public ::testing::Test {
   // Replaces the engine with one that draws with GL offscreen (SDL's offscreen
   // driver); false when this machine cannot.
   bool StartOffscreen(int width = 64, int height = 64) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     engine.reset();
-    engine = testsupport::MakeEngine();
-    engine::RenderConfig config;
-    config.backend = engine::RenderBackend::Gl;
-    config.gl.width = width;
-    config.gl.height = height;
-    config.gl.hidden = true;
-    config.gl.vsync = false;
-    gl = engine::RegisterRender(*engine, config);
+    rendertest::RenderEngine r = rendertest::RenderEngine::Offscreen(width, height);
+    engine = std::move(r.engine);
+    gl = r.renderer;
     renderer = nullptr;
     engine::RegisterUi(*engine);
     game::RegisterComponents(engine->registry());
-    return gl->hasGpu();
+    return r.hasGl();
   }
   // One frame drawn and read back: the pixel in the middle.
   glm::ivec3 MiddlePixel() {
