@@ -18,17 +18,18 @@ TEST_F(TurnToPlayerTest, TurnsWithinItsSectorAndHoldsOutsideIt) {
     glm::vec3 player;
     float expectedYaw;  // after turning with factor 1 (turnSpeed 60 at 60 frames per second)
   };
+  // Created heading 30 degrees, so that keeping the heading is not the same as turning to no rotation.
   const Case cases[] = {
       {"inside 45", 45, {100, 30, 100}, 45 - 1e-3f},  // height does not count
-      {"outside 45", 45, {100, 0, 0}, 0},             // 90 degrees off the creation heading: stays
+      {"outside 45", 45, {100, 0, 0}, 30},            // 60 degrees off the creation heading: stays
       {"no limit", 0, {-100, 0, 0}, -90},
-      {"straight above", 0, {0, 50, 0}, 0},  // no horizontal direction: keeps its heading, finite
-      {"on top", 0, {0, 0, 0}, 0},
+      {"straight above", 0, {0, 50, 0}, 30},  // no horizontal direction: keeps its heading, finite
+      {"on top", 0, {0, 0, 0}, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    auto* e = Spawn(R"({ "components": [ { "type": "TurnToPlayer", "turnSpeed": 60, "maxDeltaAngle": )" +
+    auto* e = Spawn(R"({ "rotation": [0, 30, 0], "components": [ { "type": "TurnToPlayer", "turnSpeed": 60, "maxDeltaAngle": )" +
                     std::to_string(c.maxDeltaAngle) + " } ] }");
     auto* ttp = e->GetComponent<game::TurnToPlayer>();
     engine->Frame();

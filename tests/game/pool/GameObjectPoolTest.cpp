@@ -149,10 +149,12 @@ TEST_F(PoolTest, CallBackAllParachutesEndsExactlyThoseInPlay) {
   for (auto& x : p) x = pool->PullOutParachute();
   for (auto* x : p) x->EnterGameplay(glm::vec3(0, 30, 100 + 10 * x->indexInPoolArray));
   p[1]->ExitGameplay();
+  const uint32_t parkedChanges = p[1]->transform().changeCount();
   game::Parachute* again = nullptr;
   pool->CallBackAllParachutes();
   EXPECT_FALSE(pool->IsParachuteInGame(0));
   EXPECT_FALSE(pool->IsParachuteInGame(2));
+  EXPECT_EQ(p[1]->transform().changeCount(), parkedChanges);  // the parked one is left alone
   ExpectVec(p[0]->transform().localPosition(), {0, 0, 225});
   ExpectVec(p[2]->transform().localPosition(), {150, 0, 225});
   again = pool->PullOutParachute();

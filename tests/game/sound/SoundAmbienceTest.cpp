@@ -59,13 +59,15 @@ TEST_F(SoundAmbienceTest, MusicOffFadesOutOnRealTimeAndLeavesTheSourcePausedAtDe
 TEST_F(SoundAmbienceTest, SwitchingBackOnDuringAFadeCancelsTheFade) {
   Load();
   manager->PlayAmbience();
-  // Music off, then all off, then all on, within two seconds.
+  // Music off, then all off, then all on, while the fade still runs (at multiplier 1 it is over after
+  // about 0.45 s).
   ambience->SetAmbienceState(false);
   manager->PauseAmbienceWithFade();
-  Seconds(0.4);
+  Seconds(0.1);
   manager->SetSoundState(false);
   manager->PauseAmbience();
-  Seconds(0.4);
+  Seconds(0.1);
+  ASSERT_TRUE(ambience->fading());
   manager->SetSoundState(true);
   ambience->SetAmbienceState(true);
   manager->PlayAmbience();
