@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Color.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Template.h"
@@ -25,10 +26,17 @@ std::string Describe(const Json& j) {
   }
 }
 
-float Number(const Json& j, LoadContext& ctx) {
+double FiniteNumber(const Json& j, LoadContext& ctx) {
   if (!j.is_number()) ctx.Fail("a number", &j);
-  double d = j.get<double>();
+  const double d = j.get<double>();
   if (!std::isfinite(d)) ctx.Fail("a finite number", &j);
+  return d;
+}
+
+float Number(const Json& j, LoadContext& ctx) {
+  const double d = FiniteNumber(j, ctx);
+  // 1e39 is a fine double and an infinite float.
+  if (!std::isfinite(static_cast<float>(d))) ctx.Fail("a finite number within a float's range", &j);
   return static_cast<float>(d);
 }
 
@@ -40,13 +48,6 @@ void Floats(const Json& j, float* out, LoadContext& ctx, const char* what) {
     out[i] = Number(j[static_cast<size_t>(i)], ctx);
     ctx.Pop();
   }
-}
-
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -75,10 +76,7 @@ void FieldCodec<int>::Read(const Json& j, int& out, LoadContext& ctx) {
   out = static_cast<int>(v);
 }
 void FieldCodec<float>::Read(const Json& j, float& out, LoadContext& ctx) { out = Number(j, ctx); }
-void FieldCodec<double>::Read(const Json& j, double& out, LoadContext& ctx) {
-  if (!j.is_number()) ctx.Fail("a number", &j);
-  out = j.get<double>();
-}
+void FieldCodec<double>::Read(const Json& j, double& out, LoadContext& ctx) { out = FiniteNumber(j, ctx); }
 void FieldCodec<std::string>::Read(const Json& j, std::string& out, LoadContext& ctx) {
   out = json_access::String(j, ctx);
 }
@@ -90,21 +88,11 @@ void FieldCodec<glm::vec3>::Read(const Json& j, glm::vec3& out, LoadContext& ctx
 }
 void FieldCodec<glm::vec4>::Read(const Json& j, glm::vec4& out, LoadContext& ctx) {
   if (j.is_string()) {
-    std::string s = j.get<std::string>();
-    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-      float c[4] = {1, 1, 1, 1};
-      bool ok = true;
-      for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-        int hi = Hex(s[1 + i * 2]), lo = Hex(s[2 + i * 2]);
-        if (hi < 0 || lo < 0) ok = false;
-        c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-      }
-      if (ok) {
-        out = glm::vec4(c[0], c[1], c[2], c[3]);
-        return;
-      }
+    if (std::optional<glm::vec4> c = ParseColor(j.get<std::string>())) {
+      out = *c;
+      return;
     }
-    ctx.Fail("a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]", &j);
+    ctx.Fail("a colour \"#RRGGBB\", \"#RRGGBBAA\", a colour name or [r, g, b, a]", &j);
   }
   if (j.is_array() && j.size() == 3) {
     Floats<3>(j, &out.x, ctx, "[r, g, b]");

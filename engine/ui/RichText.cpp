@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/core/Color.h"
+
 namespace engine {
 
 uint32_t DecodeUtf8(std::string_view s, size_t& i) {
@@ -69,26 +71,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-struct NamedColor {
-  const char* name;
-  uint32_t rgb;
-};
-constexpr NamedColor kNamedColors[] = {
-    {"black", 0x000000},  {"white", 0xFFFFFF},  {"red", 0xFF0000},     {"green", 0x008000},
-    {"blue", 0x0000FF},   {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},    {"aqua", 0x00FFFF},
-    {"magenta", 0xFF00FF}, {"fuchsia", 0xFF00FF}, {"grey", 0x808080},  {"gray", 0x808080},
-    {"orange", 0xFFA500}, {"purple", 0x800080}, {"brown", 0xA52A2A},   {"lime", 0x00FF00},
-    {"navy", 0x000080},   {"olive", 0x808000},  {"silver", 0xC0C0C0},  {"teal", 0x008080},
-    {"maroon", 0x800000}, {"lightblue", 0xADD8E6}, {"darkblue", 0x0000A0},
-};
-
 std::optional<float> ParseSize(std::string_view v) {
   if (v.empty() || v.size() > 16) return std::nullopt;
   std::string s(v);
@@ -105,23 +87,7 @@ std::string_view Unquote(std::string_view v) {
 
 }  // namespace
 
-std::optional<glm::vec4> RichText::ParseColor(std::string_view v) {
-  v = Unquote(v);
-  if (!v.empty() && v[0] == '#') {
-    if (v.size() != 7 && v.size() != 9) return std::nullopt;
-    float c[4] = {0, 0, 0, 1};
-    for (size_t k = 0; k + 1 < v.size(); k += 2) {
-      int hi = HexDigit(v[k + 1]), lo = k + 2 < v.size() ? HexDigit(v[k + 2]) : -1;
-      if (hi < 0 || lo < 0) return std::nullopt;
-      c[k / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    return glm::vec4(c[0], c[1], c[2], c[3]);
-  }
-  for (const auto& n : kNamedColors)
-    if (EqualsNoCase(v, n.name))
-      return glm::vec4(((n.rgb >> 16) & 0xFF) / 255.0f, ((n.rgb >> 8) & 0xFF) / 255.0f, (n.rgb & 0xFF) / 255.0f, 1);
-  return std::nullopt;
-}
+std::optional<glm::vec4> RichText::ParseColor(std::string_view v) { return engine::ParseColor(Unquote(v)); }
 
 void RichText::Parse(std::string_view text, const glm::vec4& baseColor, float baseSize, std::vector<TextRun>& out) {
   // Kept in place, so that laying out a changed text (a countdown) allocates nothing; tags nested

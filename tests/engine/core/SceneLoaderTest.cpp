@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
@@ -20,6 +23,7 @@ struct Rich : engine::Component {
   std::vector<Wing> wings;
   glm::vec4 tint{0};
   glm::vec3 offset{0};
+  double weight = 0;
   engine::TemplateRef spawn;
   engine::OperationRef onDone;
   static void Register(engine::Registry& r) {
@@ -29,6 +33,7 @@ struct Rich : engine::Component {
         .Field("wings", &Rich::wings)
         .Field("tint", &Rich::tint)
         .Field("offset", &Rich::offset)
+        .Field("weight", &Rich::weight)
         .Field("spawn", &Rich::spawn)
         .Field("onDone", &Rich::onDone);
   }
@@ -104,6 +109,9 @@ TEST_F(Loader, MalformedFilesFailWithFilePathAndWhatWasExpected) {
       {R"({"entities": [{"components": [{"type": "Rich", "spawn": "template:missing"}]}]})",
        "/entities/0/components/0/spawn: templates/missing.json: missing asset"},
       {R"({"entities": [{"components": [{"type": "Rich", "tint": "#GG0000"}]}]})", "expected a colour"},
+      {R"({"entities": [{"components": [{"type": "Rich", "tint": "reddish"}]}]})", "expected a colour"},
+      {R"({"entities": [{"components": [{"type": "Rich", "wings": [{"span": 1e39}]}]}]})",
+       "/wings/0/span: expected a finite number within a float's range, got the number 1e+39"},
       {R"({"entities": [{"id": "r", "components": [{"type": "Rich", "onDone": "#r/Recorder.Pong"}]}]})",
        "expected an operation of Recorder (Ping), not 'Pong'"},
       {R"({"entities": [{"layer": "Nowhere"}]})", "/entities/0/layer: expected a layer named in the scene's"},
@@ -143,6 +151,31 @@ TEST_F(Loader, BrokenTemplateFailsWhenItIsLoadedNotWhenItIsUsed) {
         << e.what();
   }
   EXPECT_TRUE(coretest::Log().empty());
+}
+
+TEST_F(Loader, ColoursReadAsHexOrByName) {
+  const std::pair<const char*, glm::vec4> cases[] = {
+      {"\"#FF000080\"", {1, 0, 0, 128 / 255.0f}},
+      {"\"#12abCD\"", {0x12 / 255.0f, 0xAB / 255.0f, 0xCD / 255.0f, 1}},
+      {"\"Red\"", {1, 0, 0, 1}},  // the names the interface's markup knows
+      {"[0.5, 0.25, 1]", {0.5f, 0.25f, 1, 1}},
+  };
+  for (const auto& [text, colour] : cases) {
+    auto roots = Load(std::string(R"({"entities": [{"components": [{"type": "Rich", "tint": )") + text + "}]}]}");
+    const glm::vec4 tint = roots[0]->GetComponent<Rich>()->tint;
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(tint[k], colour[k], 1e-6f) << text;
+  }
+}
+
+TEST_F(Loader, DoublesMustBeFinite) {
+  engine::LoadContext ctx(*engine, "code.json");
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    double out = 5;
+    EXPECT_THROW(engine::FieldCodec<double>::Read(nlohmann::json(bad), out, ctx), engine::LoadError) << bad;
+    EXPECT_EQ(out, 5);
+  }
+  auto roots = Load(R"({"entities": [{"components": [{"type": "Rich", "weight": 1e300}]}]})");
+  EXPECT_EQ(roots[0]->GetComponent<Rich>()->weight, 1e300);
 }
 
 TEST_F(Loader, MissingSceneNamesTheFile) {
