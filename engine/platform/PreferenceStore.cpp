@@ -1,5 +1,6 @@
 #include "engine/platform/PreferenceStore.h"
 
+#include <limits>
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -136,7 +137,9 @@ bool PreferenceStore::Open() {
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
-  if (auto* v = std::get_if<long long>(&it->second)) return static_cast<int>(*v);
+  // A whole number the game cannot have written (ours are ints) is no value of ours.
+  if (auto* v = std::get_if<long long>(&it->second))
+    if (*v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max()) return static_cast<int>(*v);
   return defaultValue;
 }
 

@@ -25,7 +25,8 @@ class PreferenceStore {
   PreferenceStore& operator=(const PreferenceStore&) = delete;
   ~PreferenceStore();
 
-  // The default when the key is missing or holds another type.
+  // The default when the key is missing or holds another type (or, for
+  // GetInt, a whole number outside int's range).
   int GetInt(const std::string& key, int defaultValue = 0) const;
   float GetFloat(const std::string& key, float defaultValue = 0) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;

@@ -40,6 +40,25 @@ TEST(PreferenceStore, ReadsWithDefaultsAndTypes) {
   EXPECT_EQ(again.GetInt("stats_games"), 3);
 }
 
+TEST(PreferenceStore, AWholeNumberBeyondIntReadsAsTheDefault) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("p.db");
+  { PreferenceStore s(path); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO prefs(key, value) VALUES('huge', 4294967297), ('low', -2147483649), "
+                         "('max', 2147483647), ('min', -2147483648)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  PreferenceStore s(path);
+  EXPECT_EQ(s.GetInt("huge", -1), -1);  // not 1, as narrowing would make it
+  EXPECT_EQ(s.GetInt("low", 7), 7);
+  EXPECT_EQ(s.GetInt("max"), 2147483647);
+  EXPECT_EQ(s.GetInt("min"), -2147483647 - 1);
+}
+
 TEST(PreferenceStore, EachWriteSurvivesAKilledProcess) {
   testsupport::TempDir dir;
   std::string path = dir.File("sub/dir/p.db");  // folders are made as needed
