@@ -318,9 +318,13 @@ void WorldImpl::RefreshPair(ColliderState& a, ColliderState& b) {
   btBroadphaseProxy* pb = ob->getBroadphaseHandle();
   btOverlappingPairCache* cache = world.getPairCache();
   cache->removeOverlappingPair(pa, pb, &dispatcher);
+  if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) return;
+  // A body asleep on a solid it may no longer touch (or now may) must feel that at the next step.
+  if (!a.trigger && !b.trigger)
+    for (btCollisionObject* o : {oa, ob})
+      if (!o->isStaticOrKinematicObject()) o->activate(true);
   // Allowed again: the broadphase would only find it when one of them moves.
-  if (TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax))
-    cache->addOverlappingPair(pa, pb);  // the filter decides, as for any new pair
+  cache->addOverlappingPair(pa, pb);  // the filter decides, as for any new pair
 }
 
 void WorldImpl::SyncBefore() {

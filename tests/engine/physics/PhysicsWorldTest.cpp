@@ -195,6 +195,28 @@ TEST_F(PhysicsTest, ExcludedPairGetsExitThenNothingUntilTheExclusionIsUndone) {
   EXPECT_EQ(Count("Missile enter Launcher"), 2) << Joined();
 }
 
+TEST_F(PhysicsTest, IgnoringATouchingSolidPairStopsItsResponseAtOnce) {
+  for (bool asleep : {false, true}) {
+    SCOPED_TRACE(asleep ? "resting asleep" : "resting awake");
+    const float x = asleep ? 100.0f : 0.0f;  // one world, two places
+    engine::Entity* ground = Make("Ground", {x, -0.5f, 0});
+    Box(ground, {10, 1, 10}, false);
+    engine::Entity* box = Make("Crate", {x, 0.5f, 0});
+    engine::Rigidbody* body = Body(box, false);
+    auto* crate = Box(box, {1, 1, 1}, false);
+    Steps(10);
+    for (int i = 0; i < 600 && asleep && !body->IsSleeping(); ++i) engine_->Frame();
+    ASSERT_EQ(body->IsSleeping(), asleep);
+    ASSERT_NEAR(box->transform().position().y, 0.5f, 0.05f);
+
+    world_.IgnoreCollision(*crate, *ground->GetComponent<engine::BoxCollider>());
+    Steps(1);
+    EXPECT_LT(body->velocity().y, -0.1f) << "the ground still holds the crate up";
+    Steps(24);
+    EXPECT_LT(box->transform().position().y, 0.5f - 1.0f);
+  }
+}
+
 TEST_F(PhysicsTest, SceneLayerMatrixAndOverlapsAtSceneStart) {
   engine_->LoadSceneNow("physics_layers");
   for (const auto& e : engine_->entities())
