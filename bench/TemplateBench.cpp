@@ -87,9 +87,12 @@ std::unique_ptr<engine::Engine> MakeEngine() {
   return e;
 }
 
-// One plane made live per iteration; the planes are destroyed outside the
-// timing, a batch at a time, so the figure is the making alone.
+// One plane made per iteration; the planes are destroyed outside the timing,
+// a batch at a time, so the figure is the making alone. Argument 1 makes the
+// copy only (Template::Build), without the creation hooks that make it live:
+// what is left of an Instantiate once its components have set themselves up.
 void BM_InstantiateAIPlaneLikeTemplate(benchmark::State& state) {
+  const bool copyOnly = state.range(0) == 1;
   auto e = MakeEngine();
   auto t = e->assets().Get<engine::Template>("ai_plane_like");
   constexpr size_t kBatch = 64;
@@ -99,7 +102,7 @@ void BM_InstantiateAIPlaneLikeTemplate(benchmark::State& state) {
   glm::vec3 at(0, 20, 0);
   for (auto _ : state) {
     const uint64_t before = bench::AllocationCount();
-    made.push_back(e->Instantiate(*t, at));
+    made.push_back(copyOnly ? t->Build(*e, e->layers()) : e->Instantiate(*t, at));
     allocations += bench::AllocationCount() - before;
     ++count;
     at.x += 10;
@@ -117,4 +120,4 @@ void BM_InstantiateAIPlaneLikeTemplate(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_InstantiateAIPlaneLikeTemplate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstantiateAIPlaneLikeTemplate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,7 @@ namespace engine {
 struct StagedScene {
   std::string name;
   std::vector<Handle<Entity>> roots;
+  Layers layers;
 };
 
 struct TraceFile {
@@ -69,6 +70,20 @@ void Engine::Adopt(Entity* root) {
   root->UpdateActiveInHierarchy();
 }
 
+std::vector<std::unique_ptr<Entity>> Engine::Disown(Entity* root) {
+  std::vector<Entity*> order;
+  MarkLive(*root, order);
+  std::vector<std::unique_ptr<Entity>> out;
+  out.reserve(order.size());
+  for (Entity* e : order) {
+    const size_t idx = e->engineIndex_;
+    if (e->live_ || idx >= entities_.size() || entities_[idx].get() != e) continue;
+    out.push_back(std::move(entities_[idx]));
+    needsCompact_ = true;
+  }
+  return out;
+}
+
 Entity* Engine::CreateEntity(const std::string& name, Entity* parent) {
   Entity* e = Own(std::make_unique<Entity>(*this, name));
   if (parent) e->transform().SetParent(&parent->transform(), false);
@@ -77,7 +92,7 @@ Entity* Engine::CreateEntity(const std::string& name, Entity* parent) {
 }
 
 Entity* Engine::Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation, Entity* parent) {
-  Entity* e = SceneLoader::BuildTemplate(*this, t);
+  Entity* e = t.Build(*this, layers_);
   if (parent) e->transform().SetParent(&parent->transform(), false);
   e->transform().SetPositionAndRotation(position, rotation);
   Adopt(e);
@@ -191,24 +206,36 @@ void Engine::LoadScene(const std::string& name) { pendingLoad_ = name; }
 std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(const std::string& name) {
   auto op = std::make_shared<SceneLoadOperation>();
   op->sceneName = name;
-  if (staged_) {
-    for (auto& h : staged_->roots)
-      if (Entity* e = h.Get()) DestroyNow(e);
-    staged_.reset();
-  }
+  AbandonBackgroundLoad();
   asyncLoad_ = op;
   return op;
 }
 
 void Engine::LoadSceneNow(const std::string& name) {
+  AbandonBackgroundLoad();
   StageScene(name);
   SwapToStaged();
+}
+
+void Engine::AbandonBackgroundLoad() {
+  if (staged_) {
+    for (auto& h : staged_->roots)
+      if (Entity* e = h.Get()) DestroyNow(e);
+    staged_.reset();
+  }
+  if (asyncLoad_) {
+    // Its waiters resume, and can tell that the scene never came.
+    asyncLoad_->cancelled = true;
+    asyncLoad_->isDone = true;
+    asyncLoad_.reset();
+  }
 }
 
 void Engine::StageScene(const std::string& name) {
   auto staged = std::make_unique<StagedScene>();
   staged->name = name;
-  for (Entity* e : SceneLoader::BuildScene(*this, name)) staged->roots.emplace_back(e);
+  for (auto& s : subsystems_) s.system->OnSceneStaging(*this);
+  for (Entity* e : SceneLoader::BuildScene(*this, name, &staged->layers)) staged->roots.emplace_back(e);
   staged_ = std::move(staged);
 }
 
@@ -221,9 +248,13 @@ void Engine::SwapToStaged() {
   pendingEntityDestroys_.clear();
   pendingComponentDestroys_.clear();
   Compact();
-  sceneName_ = staged_->name;
-  time_.sceneTime = 0;
   auto staged = std::move(staged_);
+  // What survives keeps its layers by name; a name the new scene lacks is Default there.
+  for (const auto& e : entities_)
+    if (e && e->live_) e->layer = std::max(0, staged->layers.NameToLayer(layers_.LayerToName(e->layer)));
+  layers_ = std::move(staged->layers);
+  sceneName_ = staged->name;
+  time_.sceneTime = 0;
   for (auto& h : staged->roots)
     if (Entity* e = h.Get()) Adopt(e);
 }
@@ -357,7 +388,7 @@ void Engine::EndOfFrame() {
   if (!pendingLoad_.empty()) {
     std::string name = std::move(pendingLoad_);
     pendingLoad_.clear();
-    asyncLoad_.reset();
+    AbandonBackgroundLoad();
     StageScene(name);
     SwapToStaged();
   } else if (asyncLoad_) {

@@ -45,6 +45,8 @@ struct SceneLoadOperation {
   float progress = 0;
   bool isDone = false;
   bool allowSceneActivation = true;
+  // Another load took its place before it was activated: done, and its scene never came.
+  bool cancelled = false;
 };
 
 struct EngineConfig {
@@ -64,6 +66,8 @@ class Engine {
   const EngineConfig& config() const { return config_; }
   Registry& registry() { return registry_; }
   Assets& assets() { return assets_; }
+  // The running scene's layers: "Default" and those its file names. A staged
+  // scene's own table replaces it when that scene becomes current.
   Layers& layers() { return layers_; }
   Random& random() { return random_; }
   Routines& routines() { return routines_; }
@@ -96,6 +100,9 @@ class Engine {
   void Adopt(Entity* root);
   // Takes ownership of an entity tree built outside (the loader), not yet live.
   Entity* Own(std::unique_ptr<Entity> e);
+  // Gives up a built tree that never went live (a template's prototype), in
+  // pre-order; the engine forgets it.
+  std::vector<std::unique_ptr<Entity>> Disown(Entity* root);
 
   void Destroy(Entity* e);  // at the end of the frame
   void Destroy(Component* c);
@@ -167,6 +174,8 @@ class Engine {
   void EndOfFrame();
   void SwapToStaged();
   void StageScene(const std::string& name);
+  // Drops a staged scene that will never be activated and ends its operation.
+  void AbandonBackgroundLoad();
   void DestroyNow(Entity* e);
   void DestroyComponentNow(Component* c);
   void RunTeardownHooks(Component* c);  // OnDisable, routines stopped, OnDestroy

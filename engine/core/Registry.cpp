@@ -136,6 +136,13 @@ void FieldCodec<OperationRef>::Read(const Json& j, OperationRef& out, LoadContex
                      });
 }
 
+void ObjectMap::RemapRecord(std::type_index type, void* record) const {
+  const Registry::RecordInfo* info = registry_.FindRecord(type);
+  if (!info) return;
+  for (const auto& f : info->fields)
+    if (f.remap) f.remap(f.member.get(), record, *this);
+}
+
 const Registry::FieldInfo* Registry::ComponentInfo::FindField(const std::string& n) const {
   for (const auto& f : fields)
     if (f.name == n) return &f;
@@ -226,6 +233,15 @@ void LoadContext::Fail(const std::string& expected, const Json* got) const {
   std::string msg = file + ": " + path() + ": expected " + expected;
   if (got) msg += ", got " + Describe(*got);
   throw LoadError(msg);
+}
+
+Layers& LoadContext::layers() const { return layers_ ? *layers_ : engine.layers(); }
+
+int LoadContext::Layer(const std::string& name, const Json* where) {
+  Layers& table = layers();
+  const int layer = addsLayers_ ? table.Add(name) : table.NameToLayer(name);
+  if (layer < 0) Fail(addsLayers_ ? "at most 32 layers" : "a layer named in the scene's \"layers\"", where);
+  return layer;
 }
 
 void LoadContext::AddId(const std::string& id, Entity* e) {

@@ -31,6 +31,8 @@ namespace engine {
 
 class Engine;
 class Entity;
+class Layers;
+class Registry;
 class Template;
 class LoadContext;
 using Json = nlohmann::json;
@@ -63,6 +65,70 @@ size_t ArraySize(const Json& j, LoadContext& ctx);  // fails unless an array
 const Json& At(const Json& j, size_t i);
 std::string String(const Json& j, LoadContext& ctx);  // fails unless a string
 }  // namespace json_access
+
+// The two trees of a template being copied (Template::Build): for an entity
+// or component of the template's prototype, its counterpart in the copy.
+class ObjectMap {
+ public:
+  explicit ObjectMap(const Registry& registry) : registry_(registry) {}
+  virtual ~ObjectMap() = default;
+  // Null when the object is not one of the prototype's.
+  virtual Object* Find(const Object* prototype) const = 0;
+  // Re-points the handles inside a plain record registered with RegisterRecord.
+  void RemapRecord(std::type_index type, void* record) const;
+
+ private:
+  const Registry& registry_;
+};
+
+// What a copied field value does with the handles it holds: those naming the
+// prototype's objects are re-pointed at the copy's. kMayHold is false for
+// types that cannot hold one, so their fields cost nothing to remap.
+template <class M, class Enable = void>
+struct FieldRemap {
+  static constexpr bool kMayHold = std::is_class_v<M>;  // a plain record, perhaps
+  static void Apply(M& value, const ObjectMap& map) { map.RemapRecord(std::type_index(typeid(M)), &value); }
+};
+template <class T>
+struct FieldRemap<Handle<T>> {
+  static constexpr bool kMayHold = true;
+  static void Apply(Handle<T>& h, const ObjectMap& map) {
+    if (T* t = h.Get())
+      if (Object* o = map.Find(t)) h = Handle<T>(static_cast<T*>(o));
+  }
+};
+template <class M>
+struct FieldRemap<std::vector<M>> {
+  static constexpr bool kMayHold = FieldRemap<M>::kMayHold;
+  static void Apply(std::vector<M>& v, const ObjectMap& map) {
+    if constexpr (kMayHold)
+      for (M& m : v) FieldRemap<M>::Apply(m, map);
+  }
+};
+template <class M>
+struct FieldRemapNone {
+  static constexpr bool kMayHold = false;
+  static void Apply(M&, const ObjectMap&) {}
+};
+template <>
+struct FieldRemap<std::string> : FieldRemapNone<std::string> {};
+template <>
+struct FieldRemap<glm::vec2> : FieldRemapNone<glm::vec2> {};
+template <>
+struct FieldRemap<glm::vec3> : FieldRemapNone<glm::vec3> {};
+template <>
+struct FieldRemap<glm::vec4> : FieldRemapNone<glm::vec4> {};
+template <>
+struct FieldRemap<glm::quat> : FieldRemapNone<glm::quat> {};
+template <>
+struct FieldRemap<TemplateRef> : FieldRemapNone<TemplateRef> {};
+template <class T>
+struct FieldRemap<AssetRef<T>> : FieldRemapNone<AssetRef<T>> {};
+template <>
+struct FieldRemap<OperationRef> {
+  static constexpr bool kMayHold = true;
+  static void Apply(OperationRef& op, const ObjectMap& map) { FieldRemap<Handle<Component>>::Apply(op.target, map); }
+};
 
 template <class M, class Enable = void>
 struct FieldCodec {
@@ -97,9 +163,16 @@ struct FieldCodec<OperationRef> { static void Read(const Json&, OperationRef&, L
 class Registry {
  public:
   using FieldReader = std::function<void(void* object, const Json& value, LoadContext& ctx)>;
+  using FieldCopier = void (*)(const void* member, void* to, const void* from);
+  using FieldRemapper = void (*)(const void* member, void* object, const ObjectMap& map);
   struct FieldInfo {
     std::string name;
     FieldReader read;
+    // Templates copy a field from their prototype; `member` is the field's
+    // member pointer, kept here so that both calls are plain functions.
+    std::shared_ptr<const void> member;
+    FieldCopier copy = nullptr;
+    FieldRemapper remap = nullptr;  // null when the field can hold no handle
   };
   struct OperationInfo {
     std::string name;
@@ -122,15 +195,37 @@ class Registry {
   };
   using SceneSection = std::function<void(const Json& value, LoadContext& ctx)>;
 
+  // A field of an object reached through `cast` (void* to the owning class).
+  template <class M, class C, class Cast, class ConstCast>
+  static FieldInfo MakeField(const std::string& name, M C::*member, Cast cast, ConstCast) {
+    using Member = M C::*;
+    FieldInfo f;
+    f.name = name;
+    f.read = [member, cast](void* o, const Json& j, LoadContext& ctx) { FieldCodec<M>::Read(j, cast(o)->*member, ctx); };
+    f.member = std::make_shared<const Member>(member);
+    static constexpr Cast kCast{};
+    static constexpr ConstCast kConstCast{};
+    if constexpr (std::is_copy_assignable_v<M>)
+      f.copy = [](const void* m, void* to, const void* from) {
+        const Member mp = *static_cast<const Member*>(m);
+        kCast(to)->*mp = kConstCast(from)->*mp;
+      };
+    if constexpr (FieldRemap<M>::kMayHold)
+      f.remap = [](const void* m, void* o, const ObjectMap& map) {
+        FieldRemap<M>::Apply(kCast(o)->*(*static_cast<const Member*>(m)), map);
+      };
+    return f;
+  }
+
   template <class T>
   class ComponentBuilder {
    public:
     explicit ComponentBuilder(ComponentInfo& info) : info_(info) {}
     template <class M, class C>
     ComponentBuilder& Field(const std::string& name, M C::*member) {
-      info_.fields.push_back({name, [member](void* o, const Json& j, LoadContext& ctx) {
-                                FieldCodec<M>::Read(j, static_cast<T*>(static_cast<Component*>(o))->*member, ctx);
-                              }});
+      info_.fields.push_back(MakeField<M>(
+          name, member, [](void* o) { return static_cast<T*>(static_cast<Component*>(o)); },
+          [](const void* o) { return static_cast<const T*>(static_cast<const Component*>(o)); }));
       return *this;
     }
     template <class C>
@@ -160,9 +255,8 @@ class Registry {
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
     template <class M>
     RecordBuilder& Field(const std::string& name, M R::*member) {
-      info_.fields.push_back({name, [member](void* o, const Json& j, LoadContext& ctx) {
-                                FieldCodec<M>::Read(j, static_cast<R*>(o)->*member, ctx);
-                              }});
+      info_.fields.push_back(MakeField<M>(
+          name, member, [](void* o) { return static_cast<R*>(o); }, [](const void* o) { return static_cast<const R*>(o); }));
       return *this;
     }
 
@@ -245,6 +339,18 @@ class LoadContext {
   // Throws LoadError "file: path: expected ..., got ...".
   [[noreturn]] void Fail(const std::string& expected, const Json* got = nullptr) const;
 
+  // The layer table names are looked up in: a scene's own (while it is staged),
+  // the running scene's by default. A template collects the names it uses
+  // instead, and learns their numbers where it is placed.
+  void UseLayers(Layers* table, bool addUnknown) {
+    layers_ = table;
+    addsLayers_ = addUnknown;
+  }
+  Layers& layers() const;
+  bool addsLayers() const { return addsLayers_; }
+  // The layer's number; fails through Fail when the table does not name it (or is full).
+  int Layer(const std::string& name, const Json* where);
+
   // A "#id" or "#id/Type" reference; `apply` gets the entity and the component
   // (null for a plain entity reference) once the file is read.
   using Apply = std::function<void(Entity* e, Component* c)>;
@@ -265,6 +371,8 @@ class LoadContext {
     Apply apply;
   };
   std::vector<std::string> path_;
+  Layers* layers_ = nullptr;
+  bool addsLayers_ = false;
   std::map<std::string, Entity*> ids_;
   std::vector<Pending> pending_;
 };

@@ -7,10 +7,6 @@
 
 namespace engine {
 
-Template::Template(std::string name, std::string file, std::unique_ptr<nlohmann::json> root)
-    : name_(std::move(name)), file_(std::move(file)), root_(std::move(root)) {}
-Template::~Template() = default;
-
 namespace SceneLoader {
 
 namespace {
@@ -56,14 +52,12 @@ Entity* Builder::BuildEntity(const Json& j, Entity* parent) {
     ctx.Push("template");
     const Json& t = j["template"];
     std::string name = json_access::String(t, ctx);
-    std::shared_ptr<const Template> tmpl;
     try {
-      tmpl = engine.assets().Get<Template>(name);
+      e = engine.assets().Get<Template>(name)->Build(engine, ctx.layers(), ctx.addsLayers());
     } catch (const LoadError& err) {
       throw LoadError(ctx.file + ": " + ctx.path() + ": " + err.what());
     }
     ctx.Pop();
-    e = SceneLoader::BuildTemplate(engine, *tmpl);
   } else {
     e = engine.Own(std::make_unique<Entity>(engine, "Entity"));
   }
@@ -81,10 +75,7 @@ Entity* Builder::BuildEntity(const Json& j, Entity* parent) {
   field("name", [&](const Json& v) { e->name = json_access::String(v, ctx); });
   field("tag", [&](const Json& v) { e->tag = json_access::String(v, ctx); });
   field("layer", [&](const Json& v) {
-    std::string n = json_access::String(v, ctx);
-    int layer = engine.layers().NameToLayer(n);
-    if (layer < 0) ctx.Fail("a layer named in the scene's \"layers\"", &v);
-    e->layer = layer;
+    e->layer = ctx.Layer(json_access::String(v, ctx), &v);
   });
   field("active", [&](const Json& v) {
     bool a;
@@ -177,16 +168,18 @@ Json Parse(const std::string& text, const std::string& file) {
 
 }  // namespace
 
-std::vector<Entity*> BuildSceneFromText(Engine& engine, const std::string& text, const std::string& file) {
+std::vector<Entity*> BuildSceneFromText(Engine& engine, const std::string& text, const std::string& file,
+                                        Layers* sceneLayers) {
   Json doc = Parse(text, file);
   LoadContext ctx(engine, file);
+  ctx.UseLayers(sceneLayers, false);
   if (!doc.is_object()) ctx.Fail("a scene object { \"entities\": [...] }", &doc);
   if (auto it = doc.find("layers"); it != doc.end()) {
     ctx.Push("layers");
     size_t n = json_access::ArraySize(*it, ctx);
     for (size_t i = 0; i < n; ++i) {
       ctx.Push(i);
-      if (engine.layers().Add(json_access::String((*it)[i], ctx)) < 0) ctx.Fail("at most 32 layers");
+      if (ctx.layers().Add(json_access::String((*it)[i], ctx)) < 0) ctx.Fail("at most 32 layers");
       ctx.Pop();
     }
     ctx.Pop();
@@ -216,32 +209,31 @@ std::vector<Entity*> BuildSceneFromText(Engine& engine, const std::string& text,
   });
 }
 
-std::vector<Entity*> BuildScene(Engine& engine, const std::string& sceneName) {
+std::vector<Entity*> BuildScene(Engine& engine, const std::string& sceneName, Layers* sceneLayers) {
   std::string rel = "scenes/" + sceneName + ".json";
   std::string text = engine.assets().ReadText(rel);
   std::string path = engine.assets().FindFile(rel);
-  return BuildSceneFromText(engine, text, path);
-}
-
-Entity* BuildTemplate(Engine& engine, const Template& t) {
-  LoadContext ctx(engine, t.file());
-  Builder b{engine, ctx, {}, {}};
-  return Guarded(engine, b, [&] {
-    Entity* e = b.BuildEntity(t.root(), nullptr);
-    e->name = t.name();
-    b.Finish();
-    return e;
-  });
+  return BuildSceneFromText(engine, text, path, sceneLayers);
 }
 
 std::shared_ptr<const Template> ParseTemplate(Engine& engine, const std::string& name, const std::string& text,
                                               const std::string& file) {
-  auto root = std::make_unique<Json>(Parse(text, file));
-  auto t = std::make_shared<const Template>(name, file, std::move(root));
-  // A throwaway copy finds every error of the file now.
-  Entity* check = BuildTemplate(engine, *t);
-  engine.DestroyImmediate(check);
-  return t;
+  Json root = Parse(text, file);
+  LoadContext ctx(engine, file);
+  // Read once into the prototype; every error of the file shows now. Layers
+  // are numbered in the template's own table until a scene places a copy.
+  Layers own;
+  ctx.UseLayers(&own, true);
+  Builder b{engine, ctx, {}, {}};
+  Entity* prototype = Guarded(engine, b, [&] {
+    Entity* e = b.BuildEntity(root, nullptr);
+    e->name = name;
+    b.Finish();
+    return e;
+  });
+  std::vector<std::string> layerNames;
+  for (int i = 0; i < own.count(); ++i) layerNames.push_back(own.LayerToName(i));
+  return std::make_shared<const Template>(engine, name, file, engine.Disown(prototype), std::move(layerNames));
 }
 
 std::shared_ptr<const Template> LoadTemplate(Engine& engine, const std::string& name) {

@@ -17,14 +17,18 @@ namespace engine {
 
 class Engine;
 class Entity;
+class Layers;
 class LoadContext;
 class Template;
 
 namespace SceneLoader {
 
-std::vector<Entity*> BuildScene(Engine& engine, const std::string& sceneName);
-std::vector<Entity*> BuildSceneFromText(Engine& engine, const std::string& text, const std::string& file);
-Entity* BuildTemplate(Engine& engine, const Template& t);
+// With `sceneLayers`, the scene's "layers" go into that table (a staged scene's
+// own) and its names are looked up there; without, into the running scene's.
+std::vector<Entity*> BuildScene(Engine& engine, const std::string& sceneName, Layers* sceneLayers = nullptr);
+std::vector<Entity*> BuildSceneFromText(Engine& engine, const std::string& text, const std::string& file,
+                                        Layers* sceneLayers = nullptr);
+// Reads the template file once into the template's prototype (Template.h).
 std::shared_ptr<const Template> LoadTemplate(Engine& engine, const std::string& name);
 std::shared_ptr<const Template> ParseTemplate(Engine& engine, const std::string& name, const std::string& text,
                                               const std::string& file);

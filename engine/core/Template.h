@@ -1,29 +1,67 @@
 // A designer-built entity from which copies are instantiated; the copy is
-// named like the template. Loaded from templates/NAME.json and checked once by
-// building a throwaway copy, so a broken template fails at load, not in play.
+// named like the template. Loaded from templates/NAME.json and read once, into
+// a prototype: an entity tree that never goes live, whose components hold the
+// designer-set values and whose references between its own entities and
+// components are resolved. A broken template fails at load, not in play.
+//
+// A copy is made from the prototype without reading the file again: entities
+// with the same name, tag, flags and placement, components of the same types
+// with every registered field copied, and handles that named the prototype's
+// own objects pointing at the copy's. Layers are kept by name and numbered by
+// the table of the scene the copy is placed in.
 #pragma once
 
 #include <memory>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Registry.h"
 
 namespace engine {
 
+class Engine;
+class Entity;
+class Layers;
+class Object;
+
 class Template {
  public:
-  Template(std::string name, std::string file, std::unique_ptr<nlohmann::json> root);
+  // `prototype` in pre-order, the root first, as Engine::Disown gives it;
+  // `layerNames` the table its entities' layer numbers refer to.
+  Template(Engine& engine, std::string name, std::string file, std::vector<std::unique_ptr<Entity>> prototype,
+           std::vector<std::string> layerNames);
   ~Template();
+  Template(const Template&) = delete;
+  Template& operator=(const Template&) = delete;
+
   const std::string& name() const { return name_; }
   const std::string& file() const { return file_; }
-  const nlohmann::json& root() const { return *root_; }
+
+  // A copy owned by the engine but not yet live (Engine::Adopt runs its hooks).
+  // Layer names are looked up in `layers`, or added to it with addUnknownLayers;
+  // throws LoadError naming the entity and layer that `layers` lacks, before
+  // anything is made.
+  Entity* Build(Engine& engine, Layers& layers, bool addUnknownLayers = false) const;
 
  private:
+  struct Part {
+    const Registry::ComponentInfo* info;
+    std::vector<const Registry::FieldInfo*> remapped;  // the fields that may hold a handle
+  };
+  struct Node {
+    size_t parent;  // index of the parent node; the root's is its own, 0
+    std::vector<Part> parts;
+  };
+  class Map;
+
   std::string name_;
   std::string file_;
-  std::unique_ptr<nlohmann::json> root_;
+  std::vector<std::unique_ptr<Entity>> prototype_;
+  std::vector<Node> nodes_;
+  std::vector<std::string> layerNames_;
+  std::vector<std::pair<const Object*, size_t>> slots_;  // the prototype's objects, sorted, with their slot
 };
 
 template <>

@@ -214,6 +214,8 @@ void PhysicsWorld::OnFixedStep(Engine&, float dt) {
 
 void PhysicsWorld::OnAfterUpdate(Engine&) { impl_->Interpolate(); }
 
+void PhysicsWorld::OnSceneStaging(Engine&) { impl_->staged = false; }
+
 void PhysicsWorld::OnSceneUnloading(Engine&) {
   WorldImpl& w = *impl_;
   glm::vec3 g = w.staged ? w.stagedGravity : glm::vec3(0.0f, -9.81f, 0.0f);

@@ -86,6 +86,7 @@ class PhysicsWorld : public Subsystem {
   void OnPollInput(Engine&) override;
   void OnFixedStep(Engine&, float dt) override;
   void OnAfterUpdate(Engine&) override;
+  void OnSceneStaging(Engine&) override;
   void OnSceneUnloading(Engine&) override;
 
   // Called by the components' enable / disable hooks.

@@ -36,8 +36,8 @@ void ReadPhysicsSection(PhysicsWorld& world, const Json& v, LoadContext& ctx) {
         if (!entry.is_array() || entry.size() != 3 || !entry[0].is_string() || !entry[1].is_string() ||
             !entry[2].is_boolean())
           ctx.Fail("[\"layer\", \"layer\", true or false]", &entry);
-        int a = ctx.engine.layers().NameToLayer(entry[0].get<std::string>());
-        int b = ctx.engine.layers().NameToLayer(entry[1].get<std::string>());
+        int a = ctx.layers().NameToLayer(entry[0].get<std::string>());
+        int b = ctx.layers().NameToLayer(entry[1].get<std::string>());
         if (a < 0) ctx.Fail("a layer named in the scene's \"layers\"", &entry[0]);
         if (b < 0) ctx.Fail("a layer named in the scene's \"layers\"", &entry[1]);
         const bool collide = entry[2].get<bool>();

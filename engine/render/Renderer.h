@@ -116,6 +116,7 @@ class Renderer : public Subsystem {
   }
 
   void OnRender(Engine& engine) final;
+  void OnSceneStaging(Engine&) override { hasStaged_ = false; }
   void OnSceneUnloading(Engine& engine) override;
 
  protected:
