@@ -238,4 +238,54 @@ TEST_F(Lifecycle, BackgroundLoadWithHeldActivationRunsNothingUntilAllowed) {
   EXPECT_TRUE(resumed);
 }
 
+TEST_F(Lifecycle, ALoadThatReplacesAHeldBackgroundLoadEndsItAndLeavesNothingOfIt) {
+  engine->LoadSceneNow("core_hooks");
+  engine->Frame();
+  auto op = engine->LoadSceneAsync("core_second");
+  op->allowSceneActivation = false;
+  engine->RunFrames(2);
+  ASSERT_NEAR(op->progress, 0.9f, 1e-6);
+  bool resumed = false;
+  auto waiter = [](std::shared_ptr<engine::SceneLoadOperation> o, bool& flag) -> engine::Routine {
+    co_await engine::WaitForLoad(o);
+    flag = true;
+  };
+  engine->Find("Keeper")->GetComponent<Recorder>()->StartRoutine(waiter(op, resumed));
+
+  engine->LoadScene("core_hooks");
+  engine->Frame();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_TRUE(op->cancelled);
+  engine->Frame();
+  EXPECT_TRUE(resumed);
+  for (const auto& e : engine->entities()) EXPECT_TRUE(!e || e->name != "Second") << "the staged scene is still held";
+  EXPECT_EQ(engine->sceneName(), "core_hooks");
+}
+
+TEST_F(Lifecycle, SceneLayersBelongToTheSceneAndSurvivorsKeepTheirsByName) {
+  engine->LoadSceneNow("core_layers_a");
+  const engine::Layers& layers = engine->layers();
+  EXPECT_EQ(layers.NameToLayer("Alpha"), 1);
+  engine::Entity* keeper = engine->Find("Keeper");
+  EXPECT_EQ(keeper->layer, 2);
+
+  auto op = engine->LoadSceneAsync("core_layers_b");
+  op->allowSceneActivation = false;
+  engine->RunFrames(3);  // staged: its layers are not the running scene's yet
+  EXPECT_EQ(engine->layers().NameToLayer("Beta"), -1);
+  EXPECT_EQ(engine->layers().NameToLayer("Alpha"), 1);
+
+  op->allowSceneActivation = true;
+  engine->Frame();
+  ASSERT_EQ(engine->sceneName(), "core_layers_b");
+  EXPECT_EQ(engine->layers().NameToLayer("Alpha"), -1);
+  EXPECT_EQ(engine->layers().NameToLayer("Beta"), 2);
+  EXPECT_EQ(engine->Find("B")->layer, 2);
+  EXPECT_EQ(keeper->layer, 1);  // "Shared" is first in this scene
+
+  engine->LoadSceneNow("core_second");  // names no layers: only Default is left
+  EXPECT_EQ(engine->layers().count(), 1);
+  EXPECT_EQ(keeper->layer, 0);
+}
+
 }  // namespace

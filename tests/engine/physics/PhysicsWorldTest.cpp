@@ -247,6 +247,16 @@ TEST_F(PhysicsTest, SceneLayerMatrixAndOverlapsAtSceneStart) {
   EXPECT_TRUE(world_.GetLayerCollision(enemy, boss));
 }
 
+TEST_F(PhysicsTest, AnAbandonedStagedSceneLeavesNoPhysicsSettingsBehind) {
+  auto op = engine_->LoadSceneAsync("physics_layers");
+  op->allowSceneActivation = false;
+  engine_->RunFrames(2);  // read and staged, matrix and all
+  engine_->LoadScene("physics_empty");
+  engine_->Frame();
+  ASSERT_TRUE(op->cancelled);
+  EXPECT_TRUE(world_.GetLayerCollision(1, 2));  // physics_layers' "enemy" and "boss" would not collide
+}
+
 TEST_F(PhysicsTest, MalformedPhysicsDataFailsWithFileAndPath) {
   struct Case {
     const char* scene;
