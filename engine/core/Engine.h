@@ -7,7 +7,7 @@
 //      subsystem's OnFixedStep (the physics step and its trigger/contact hooks);
 //   4. OnUpdate in creation order (components made during this walk wait a frame);
 //   5. timed routines waiting for frames, seconds or loads resume;
-//   6. subsystems' OnAfterUpdate (animators advance here);
+//   6. subsystems' OnAfterUpdate (animators advance, interpolated bodies take their pose);
 //   7. OnLateUpdate;
 //   8. subsystems' OnRender (camera hooks, scene, image effects, interface);
 //   9. routines waiting for the end of the frame, deferred destroys, scene swap.
