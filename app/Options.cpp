@@ -18,11 +18,16 @@ const char* Usage() {
          "  --screenshot FILE     save the last frame as a PNG\n"
          "  --scene NAME          scene to start in\n"
          "  --safe-area L,B,R,T   simulate a screen notch, insets in pixels\n"
+         "  --record FILE         write a replay of the run (its input, frame times and state checks) to FILE\n"
+         "  --replay FILE         play a replay back headless and check that every state matches;\n"
+         "                        prints 'replay verified: N frames', or exits 3 at the first difference\n"
+         "  --window              show a replay in a window instead\n"
          "  --help                show this text\n";
 }
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
+  bool seedGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -34,6 +39,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--seed") {
+      seedGiven = true;
       std::string v = value();
       try {
         size_t used = 0;
@@ -74,11 +80,26 @@ Options ParseOptions(int argc, char** argv) {
       o.scene = value();
     } else if (a == "--safe-area") {
       o.safeArea = value();
+    } else if (a == "--record") {
+      o.record = value();
+    } else if (a == "--replay") {
+      o.replay = value();
+    } else if (a == "--window") {
+      o.window = true;
     } else {
       throw std::invalid_argument("unknown option '" + a + "'");
     }
   }
   if (o.seconds && o.frames) throw std::invalid_argument("give --seconds or --frames, not both");
+  if (o.window && o.replay.empty()) throw std::invalid_argument("--window goes with --replay");
+  if (!o.replay.empty()) {
+    // The recording fixes everything the run depends on.
+    if (!o.record.empty() || !o.inputScript.empty() || o.headless || o.seconds || o.frames || !o.scene.empty() ||
+        !o.safeArea.empty() || seedGiven)
+      throw std::invalid_argument(
+          "--replay takes its seed, scene, screen, input and length from the recording; give only --window, "
+          "--trace or --prefs with it");
+  }
   return o;
 }
 

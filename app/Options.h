@@ -19,6 +19,9 @@ struct Options {
   std::string screenshot;
   std::string scene;
   std::string safeArea;  // "L,B,R,T" in pixels
+  std::string record;    // write a replay of this run here
+  std::string replay;    // play this replay back and check it
+  bool window = false;   // a replay in a window instead of headless
 };
 
 // Throws std::invalid_argument with a message for the user.

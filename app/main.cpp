@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -16,36 +17,109 @@
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Replay.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/GlRenderer.h"
 #include "game/RegisterGame.h"
 
 namespace {
+
+#ifndef WINGOVER_BUILD_ID
+#define WINGOVER_BUILD_ID "unknown"
+#endif
+constexpr const char* kBuildId = WINGOVER_BUILD_ID;
 
 struct StoreInstall {
   explicit StoreInstall(engine::PreferenceStore& s) { game::SetPreferenceStore(&s); }
   ~StoreInstall() { game::SetPreferenceStore(nullptr); }
 };
 
+// Plays the recorded frames with their deltas and checks every recorded state.
+int PlayBack(engine::Engine& engine, const engine::Replay& replay, bool windowed) {
+  auto* screen = engine.GetSubsystem<engine::Screen>();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point due = Clock::now();
+  size_t nextHash = 0;
+  const auto& frames = replay.frames;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (screen && (screen->width() != frames[i].screenWidth || screen->height() != frames[i].screenHeight))
+      screen->SetSize(frames[i].screenWidth, frames[i].screenHeight);
+    if (windowed) {
+      due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames[i].delta));
+      std::this_thread::sleep_until(due);
+    }
+    engine.Frame(frames[i].delta);
+    const uint64_t frame = i + 1;
+    if (nextHash < replay.hashes.size() && replay.hashes[nextHash].first == frame) {
+      const std::string differs = engine::FirstDifference(replay.hashes[nextHash].second, engine::HashState(engine));
+      if (!differs.empty()) {
+        std::printf("replay diverged at frame %llu: '%s' differs\n", static_cast<unsigned long long>(frame),
+                    differs.c_str());
+        return 3;
+      }
+      ++nextHash;
+    }
+    if (engine.quitRequested()) {
+      std::printf("replay stopped at frame %llu of %zu: the window was closed\n",
+                  static_cast<unsigned long long>(frame), frames.size());
+      return 0;
+    }
+  }
+  if (!replay.complete)
+    std::printf("replay cut short: it ends inside frame %zu; played its %zu whole frames\n", frames.size() + 1,
+                frames.size());
+  std::printf("replay verified: %zu frames\n", frames.size());
+  return 0;
+}
+
+int Screenshot(engine::Renderer& renderer, const std::string& file) {
+  engine::RgbImage image;
+  if (!renderer.ReadFrame(image)) {
+    engine::LogError("no screenshot: screenshots need OpenGL (a display, or SDL_VIDEODRIVER=offscreen with --headless)");
+    return 1;
+  }
+  if (!engine::WritePng(file, image)) return 1;
+  engine::LogInfo("screenshot " + std::to_string(image.width) + "x" + std::to_string(image.height) + " written to " +
+                  file);
+  return 0;
+}
+
 int Run(const app::Options& o) {
+  std::optional<engine::Replay> replay;
+  if (!o.replay.empty()) {
+    replay = engine::Replay::Load(o.replay);
+    if (replay->header.build != kBuildId)
+      std::printf("replay recorded by build %s, this is build %s: playing it all the same\n",
+                  replay->header.build.c_str(), kBuildId);
+  }
+  const bool headless = replay ? !o.window : o.headless;
   // The store outlives the engine: components that save in their last hooks,
-  // as the scene is torn down, still reach it.
-  engine::PreferenceStore prefs(o.prefs.empty() ? engine::PreferenceStore::DefaultPath() : o.prefs);
+  // as the scene is torn down, still reach it. A replay keeps the player's
+  // store out of it: it starts from the values recorded, in memory.
+  engine::PreferenceStore prefs(replay ? "" : o.prefs.empty() ? engine::PreferenceStore::DefaultPath() : o.prefs);
+  if (replay) prefs.ImportJson(replay->header.prefs);
   StoreInstall storeInstall(prefs);
   engine::EngineConfig config;
-  config.headless = o.headless;
-  config.seed = o.seed;
+  config.headless = headless;
+  config.seed = replay ? replay->header.seed : o.seed;
   config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
   engine::Engine engine(config);
   // Headless runs draw nothing, except that a screenshot may still be
   // rendered offscreen when SDL's offscreen driver is asked for.
   app::EngineSetup setup;
-  setup.headless = o.headless;
+  setup.headless = headless;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  setup.offscreenGl = o.headless && !o.screenshot.empty() && driver && std::strcmp(driver, "offscreen") == 0;
+  setup.offscreenGl = headless && !o.screenshot.empty() && driver && std::strcmp(driver, "offscreen") == 0;
   setup.safeArea = o.safeArea;
   engine::Renderer* renderer = app::InstallEngineLayers(engine, setup);
+  auto* screen = engine.GetSubsystem<engine::Screen>();
+  if (replay && screen) {
+    const auto& h = replay->header;
+    screen->SetInsets({h.safeArea[0], h.safeArea[1], h.safeArea[2], h.safeArea[3]});
+    if (h.screenWidth > 0 && h.screenHeight > 0) screen->SetSize(h.screenWidth, h.screenHeight);
+  }
   auto* gl = dynamic_cast<engine::GlRenderer*>(renderer);
   app::DemoOrbit::Register(engine.registry());
   game::RegisterComponents(engine.registry());
@@ -54,7 +128,9 @@ int Run(const app::Options& o) {
   const bool windowed = !o.headless && gl && !gl->offscreen();
 
 
-  if (!o.inputScript.empty()) {
+  if (replay) {
+    engine.SetInputScript(replay->input);
+  } else if (!o.inputScript.empty()) {
     engine.SetInputScript(engine::InputScript::Load(o.inputScript));
   } else if (o.headless) {
     // Nobody at the controls: the demo pilot flies.
@@ -63,7 +139,33 @@ int Run(const app::Options& o) {
   }
   if (!o.trace.empty()) engine.EnableTrace(o.trace);
 
-  engine.LoadSceneNow(o.scene.empty() ? game::StartScene() : o.scene);
+  const std::string scene = replay ? replay->header.scene : o.scene.empty() ? game::StartScene() : o.scene;
+  std::unique_ptr<engine::ReplayRecorder> recorder;
+  if (!o.record.empty()) {
+    engine::ReplayHeader h;
+    h.build = kBuildId;
+    h.seed = o.seed;
+    h.scene = scene;
+    if (screen) {
+      h.screenWidth = screen->width();
+      h.screenHeight = screen->height();
+      const engine::ScreenInsets& in = screen->insets();
+      h.safeArea[0] = in.left;
+      h.safeArea[1] = in.bottom;
+      h.safeArea[2] = in.right;
+      h.safeArea[3] = in.top;
+    }
+    h.prefs = prefs.ExportJson();
+    recorder = std::make_unique<engine::ReplayRecorder>(o.record, h);
+    recorder->Attach(engine, h.screenWidth, h.screenHeight);
+  }
+
+  engine.LoadSceneNow(scene);
+  if (replay) {
+    const int status = PlayBack(engine, *replay, windowed);
+    if (status != 0) return status;
+    return o.screenshot.empty() ? 0 : Screenshot(*renderer, o.screenshot);
+  }
 
   // Windowed play runs on measured time until the window closes; headless runs
   // on the fixed frame delta.
@@ -85,23 +187,11 @@ int Run(const app::Options& o) {
     } else {
       engine.Frame();
     }
+    if (recorder) recorder->EndFrame(engine, screen ? screen->width() : 0, screen ? screen->height() : 0);
     if (engine.quitRequested()) break;
   }
-
-  int status = 0;
-  if (!o.screenshot.empty()) {
-    engine::RgbImage image;
-    if (!renderer->ReadFrame(image)) {
-      engine::LogError("no screenshot: screenshots need OpenGL (a display, or SDL_VIDEODRIVER=offscreen with --headless)");
-      status = 1;
-    } else if (!engine::WritePng(o.screenshot, image)) {
-      status = 1;
-    } else {
-      engine::LogInfo("screenshot " + std::to_string(image.width) + "x" + std::to_string(image.height) + " written to " +
-                      o.screenshot);
-    }
-  }
-  return status;
+  if (recorder) recorder->Finish(engine);
+  return o.screenshot.empty() ? 0 : Screenshot(*renderer, o.screenshot);
 }
 
 }  // namespace

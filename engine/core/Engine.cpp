@@ -284,11 +284,17 @@ void Engine::Compact() {
 void Engine::SetApplicationFocus(bool focused) {
   if (focused_ == focused) return;
   focused_ = focused;
+  InputEvent e;
+  e.time = time_.realTime;
+  e.kind = InputEvent::Kind::Focus;
+  e.focused = focused;
+  NoteInput(e);
   ForEachActiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void Engine::AdvanceClocks(double raw) {
   if (!(raw >= 0) || !std::isfinite(raw)) raw = 0;
+  lastFrameDelta_ = raw;
   ++time_.frameCount;
   time_.realTime += raw;
   time_.unscaledDeltaTime = static_cast<float>(std::min<double>(raw, time_.maximumDeltaTime));
@@ -439,6 +445,13 @@ void Engine::EnableTrace(const std::string& path) {
 void Engine::WriteTraceLine() {
   if (!trace_) return;
   nlohmann::json j;
+  BuildTraceLine(&j);
+  trace_->out << j.dump() << '\n';
+  trace_->out.flush();
+}
+
+void Engine::BuildTraceLine(void* json) {
+  nlohmann::json& j = *static_cast<nlohmann::json*>(json);
   j["frame"] = time_.frameCount;
   j["time"] = time_.time;
   j["sceneTime"] = time_.sceneTime;
@@ -454,8 +467,6 @@ void Engine::WriteTraceLine() {
     s.writer(&sub);
     j[s.key] = std::move(sub);
   }
-  trace_->out << j.dump() << '\n';
-  trace_->out.flush();
 }
 
 }  // namespace engine

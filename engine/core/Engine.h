@@ -138,6 +138,14 @@ class Engine {
   }
 
   void SetInputScript(InputScript script) { script_ = std::move(script); }
+  // Hears every input event the engine takes, from the devices, a script or a
+  // stand-in pilot, as the input layer and focus changes report them.
+  void SetInputObserver(std::function<void(const InputEvent&)> observer) { inputObserver_ = std::move(observer); }
+  void NoteInput(const InputEvent& e) {
+    if (inputObserver_) inputObserver_(e);
+  }
+  // The last frame's delta as the clocks took it (seconds, before the cap).
+  double lastFrameDelta() const { return lastFrameDelta_; }
   void SetApplicationFocus(bool focused);
   bool applicationFocused() const { return focused_; }
   void RequestQuit() { quitRequested_ = true; }
@@ -149,6 +157,8 @@ class Engine {
   void AddTraceSection(const std::string& key, TraceWriter writer, Component* owner = nullptr);
   void EnableTrace(const std::string& path);
   void WriteTraceLine();
+  // This frame's trace object (clocks and every section) into `jsonObject`.
+  void BuildTraceLine(void* jsonObject);  // nlohmann::json*
 
   // Called by components.
   RoutineHandle StartRoutineFor(Component& owner, Routine r) {
@@ -203,6 +213,8 @@ class Engine {
 
   InputScript script_;
   size_t scriptCursor_ = 0;
+  std::function<void(const InputEvent&)> inputObserver_;
+  double lastFrameDelta_ = 0;
   bool focused_ = true;
   bool quitRequested_ = false;
   double fixedAccumulator_ = 0;

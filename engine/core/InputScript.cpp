@@ -87,8 +87,8 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
       if (!ParseDouble(w[4], x) || x < 0 || x > 1) fail("expected x in 0..1, got '" + w[4] + "'");
       if (!ParseDouble(w[5], y) || y < 0 || y > 1) fail("expected y in 0..1, got '" + w[5] + "'");
       if (w.size() == 7 && (!ParseDouble(w[6], p) || p < 0)) fail("expected a pressure >= 0, got '" + w[6] + "'");
-      e.x = static_cast<float>(x);
-      e.y = static_cast<float>(y);
+      e.x = x;
+      e.y = y;
       e.pressure = static_cast<float>(p);
     } else if (kind == "pad") {
       if (w[2] == "axis") {

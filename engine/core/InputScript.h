@@ -20,7 +20,7 @@ struct InputEvent {
   Action action = Action::Down;
   std::string name;     // key name or axis name
   int id = 0;           // touch id or pad button
-  float x = 0, y = 0;   // touch position, 0..1, y down from the top
+  double x = 0, y = 0;  // touch position, 0..1, y down from the top (double: a replay's pixels come back exactly)
   float pressure = -1;  // -1: not given
   float value = 0;      // axis value
   bool focused = true;

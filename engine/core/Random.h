@@ -24,6 +24,9 @@ class Random {
   // A point uniformly inside the sphere of radius 1 (its surface included).
   glm::vec3 InsideUnitSphere();
 
+  // Where the sequence stands (replays check it).
+  const uint32_t* state() const { return s_; }
+
  private:
   uint32_t s_[4];
 };

@@ -64,10 +64,12 @@ glm::vec2 WindowToPixels(uint32_t windowId, float x, float y, glm::vec2 screen) 
     SDL_GetWindowSize(w, &ww, &wh);
     SDL_GL_GetDrawableSize(w, &dw, &dh);
   }
-  if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return {x, screen.y - y};
+  // A finger cannot leave the screen: the mouse dragged outside the window stays on its edge.
+  if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0)
+    return {std::clamp(x, 0.0f, screen.x), std::clamp(screen.y - y, 0.0f, screen.y)};
   const float sx = static_cast<float>(dw) / static_cast<float>(ww);
   const float sy = static_cast<float>(dh) / static_cast<float>(wh);
-  return {x * sx, static_cast<float>(dh) - y * sy};
+  return {std::clamp(x * sx, 0.0f, static_cast<float>(dw)), std::clamp(static_cast<float>(dh) - y * sy, 0.0f, static_cast<float>(dh))};
 }
 
 glm::vec2 ScreenSize(const Engine& engine) {
@@ -129,12 +131,30 @@ bool Input::GetPadButtonUp(int n) const { return n >= 0 && n < kPadButtons && pa
 
 std::vector<PointerEvent>& Input::pointerEvents() { return pointerEvents_; }
 
+void Input::Note(InputEvent::Kind kind, InputEvent::Action action, const char* name, int id, glm::vec2 position,
+                 float value, float pressure) {
+  if (!engine_) return;
+  InputEvent e;
+  e.time = engine_->time().realTime;
+  e.kind = kind;
+  e.action = action;
+  e.name = name;
+  e.id = id;
+  const glm::vec2 size = ScreenSize(*engine_);
+  e.x = std::clamp(static_cast<double>(position.x) / static_cast<double>(size.x), 0.0, 1.0);
+  e.y = std::clamp(1.0 - static_cast<double>(position.y) / static_cast<double>(size.y), 0.0, 1.0);
+  e.value = value;
+  e.pressure = pressure;
+  engine_->NoteInput(e);
+}
+
 void Input::FeedKey(Key k, bool down) {
   if (k <= Key::None || k >= Key::Count) return;
   const size_t i = Index(k);
   if (down == held_[i]) return;  // auto-repeat or a release we never saw pressed
   held_[i] = down;
   (down ? down_ : up_)[i] = true;
+  Note(InputEvent::Kind::Key, down ? InputEvent::Action::Down : InputEvent::Action::Up, kKeyNames[i], 0);
 }
 
 void Input::FeedTouch(int fingerId, TouchPhase phase, glm::vec2 position, float pressure) {
@@ -153,6 +173,7 @@ void Input::FeedTouch(int fingerId, TouchPhase phase, glm::vec2 position, float 
     }
     *it = Touch{fingerId, position, p, 1.0f, TouchPhase::Began};
     pe.kind = PointerEvent::Kind::Down;
+    Note(InputEvent::Kind::Touch, InputEvent::Action::Down, "", fingerId, position, 0, pressure);
   } else {
     if (it == touches_.end() || it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) return;
     pe.delta = position - it->position;
@@ -161,9 +182,12 @@ void Input::FeedTouch(int fingerId, TouchPhase phase, glm::vec2 position, float 
     if (phase == TouchPhase::Moved || phase == TouchPhase::Stationary) {
       if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
       pe.kind = PointerEvent::Kind::Drag;
+      Note(InputEvent::Kind::Touch, InputEvent::Action::Move, "", fingerId, position, 0, pressure);
     } else {
       it->phase = phase;
       pe.kind = PointerEvent::Kind::Up;
+      // A cancelled touch is noted as lifted: nothing reads the difference.
+      Note(InputEvent::Kind::Touch, InputEvent::Action::Up, "", fingerId, position, 0, pressure);
     }
   }
   pointerEvents_.push_back(pe);
@@ -171,6 +195,7 @@ void Input::FeedTouch(int fingerId, TouchPhase phase, glm::vec2 position, float 
 
 void Input::FeedPadAxis(const std::string& name, float value) {
   value = std::clamp(value, -1.0f, 1.0f);
+  Note(InputEvent::Kind::PadAxis, InputEvent::Action::Set, name.c_str(), 0, {}, value);
   for (Axis& a : axes_)
     if (a.name == name) {
       a.value = value;
@@ -185,6 +210,7 @@ void Input::FeedPadButton(int n, bool down) {
   if (down == padHeld_[i]) return;
   padHeld_[i] = down;
   (down ? padDown_ : padUp_)[i] = true;
+  Note(InputEvent::Kind::PadButton, down ? InputEvent::Action::Down : InputEvent::Action::Up, "", n);
 }
 
 void Input::BeginFrame() {
@@ -215,18 +241,22 @@ void Input::ReleaseAll() {
 }
 
 void Input::OnPollInput(Engine& engine) {
+  engine_ = &engine;
   BeginFrame();
   if (useSdl_) PollSdl(engine);
 }
 
 void Input::OnScriptEvent(Engine& engine, const InputEvent& e) {
+  engine_ = &engine;
   switch (e.kind) {
     case InputEvent::Kind::Key:
       FeedKey(KeyFromName(e.name), e.action == InputEvent::Action::Down);
       break;
     case InputEvent::Kind::Touch: {
       const glm::vec2 size = ScreenSize(engine);
-      const glm::vec2 pos{e.x * size.x, (1.0f - e.y) * size.y};
+      // In double, so that a recorded fraction of a pixel position gives that pixel back exactly.
+      const glm::vec2 pos{static_cast<float>(e.x * static_cast<double>(size.x)),
+                          static_cast<float>((1.0 - e.y) * static_cast<double>(size.y))};
       if (e.pressure >= 0) pressureSupported_ = true;  // a script that gives pressures plays a pressure device
       const TouchPhase phase = e.action == InputEvent::Action::Down   ? TouchPhase::Began
                                : e.action == InputEvent::Action::Move ? TouchPhase::Moved

@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/InputScript.h"
 #include "engine/core/Subsystem.h"
 
 namespace engine {
@@ -98,6 +99,11 @@ class Input : public Subsystem {
   void ReleaseAll();
   float PadAxis(const std::string& name) const;
 
+  // Tells the engine what was taken (Engine::NoteInput), touches as fractions of the screen.
+  void Note(InputEvent::Kind kind, InputEvent::Action action, const char* name, int id, glm::vec2 position = {},
+            float value = 0, float pressure = -1);
+
+  Engine* engine_ = nullptr;  // known from the first poll or script event
   bool useSdl_ = false;
   bool sdlStarted_ = false;  // first poll with SDL video up has run
   bool padsReady_ = false;   // game-controller subsystem initialised by us

@@ -1,10 +1,13 @@
 #include "engine/platform/PreferenceStore.h"
 
-#include <limits>
 #include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 
@@ -158,6 +161,33 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+std::string PreferenceStore::ExportJson() const {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [key, v] : values_) std::visit([&j, &k = key](const auto& x) { j[k] = x; }, v);
+  return j.dump();
+}
+
+void PreferenceStore::ImportJson(const std::string& text) {
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(std::string("preferences: not valid JSON: ") + e.what());
+  }
+  if (!j.is_object()) throw std::runtime_error("preferences: expected a JSON object of keys and values");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const nlohmann::json& v = it.value();
+    if (v.is_number_integer())
+      Write(it.key(), v.get<long long>());
+    else if (v.is_number_float())
+      Write(it.key(), v.get<double>());
+    else if (v.is_string())
+      Write(it.key(), v.get<std::string>());
+    else
+      throw std::runtime_error("preferences: '" + it.key() + "' is not a number or a string");
+  }
+}
 
 void PreferenceStore::Write(const std::string& key, const Value& v) {
   values_[key] = v;

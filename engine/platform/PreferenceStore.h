@@ -37,6 +37,12 @@ class PreferenceStore {
   void SetString(const std::string& key, const std::string& value);
   void DeleteKey(const std::string& key);
 
+  // Every value as one JSON object, whole numbers as integers; and back, key
+  // by key (throws std::runtime_error for anything but such an object). A
+  // replay starts from the values its recording started from.
+  std::string ExportJson() const;
+  void ImportJson(const std::string& json);
+
   // False when running on memory because the file could not be used.
   bool persistent() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
