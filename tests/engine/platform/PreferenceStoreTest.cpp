@@ -59,6 +59,21 @@ TEST(PreferenceStore, AWholeNumberBeyondIntReadsAsTheDefault) {
   EXPECT_EQ(s.GetInt("min"), -2147483647 - 1);
 }
 
+TEST(PreferenceStore, ValuesGoOutAsJsonAndComeBackWithTheirTypes) {
+  PreferenceStore s;
+  s.SetInt("stats_games", 3);
+  s.SetFloat("volume", 0.1f);
+  s.SetString("it's \"quoted\"", "plane_01");
+  PreferenceStore copy;
+  copy.ImportJson(s.ExportJson());
+  EXPECT_EQ(copy.GetInt("stats_games"), 3);
+  EXPECT_EQ(copy.GetFloat("volume"), 0.1f);
+  EXPECT_EQ(copy.GetString("it's \"quoted\""), "plane_01");
+  EXPECT_EQ(copy.ExportJson(), s.ExportJson());
+  EXPECT_THROW(copy.ImportJson("[1]"), std::runtime_error);
+  EXPECT_THROW(copy.ImportJson(R"({"a": [1]})"), std::runtime_error);
+}
+
 TEST(PreferenceStore, EachWriteSurvivesAKilledProcess) {
   testsupport::TempDir dir;
   std::string path = dir.File("sub/dir/p.db");  // folders are made as needed
