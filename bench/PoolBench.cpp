@@ -9,11 +9,8 @@
 #include <memory>
 
 #include "bench/Allocations.h"
-#include "engine/audio/AudioSystem.h"
+#include "bench/BenchEngine.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SceneLoader.h"
-#include "engine/physics/RegisterPhysics.h"
-#include "engine/render/RegisterRender.h"
 #include "game/pool/Bullet.h"
 #include "game/pool/Collectable.h"
 #include "game/pool/CrashParticle.h"
@@ -23,27 +20,15 @@
 #include "game/pool/Missile.h"
 #include "game/pool/Parachute.h"
 #include "game/pool/PlaneSmokeSource.h"
-#include "game/pool/RegisterPool.h"
 #include "game/pool/WaterRipple.h"
 
 namespace {
 
-// A headless engine with every layer the templates use; the game's pool
-// (assets/templates/object_pool.json) when asked.
+// The game's pool (assets/templates/object_pool.json) when asked.
 std::unique_ptr<engine::Engine> MakeEngine(bool withPool) {
-  engine::EngineConfig c;
-  c.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
-  auto e = std::make_unique<engine::Engine>(c);
-  engine::RegisterPhysics(*e);
-  engine::RenderConfig rc;
-  rc.backend = engine::RenderBackend::Null;
-  engine::RegisterRender(*e, rc);
-  engine::RegisterAudio(*e, true);
-  game::RegisterSoundBehavioursPool(e->registry());
-  const char* scene = withPool ? R"({ "entities": [ { "name": "Camera", "tag": "MainCamera" }, { "template": "object_pool" } ] })"
-                               : R"({ "entities": [ { "name": "Camera", "tag": "MainCamera" } ] })";
-  for (engine::Entity* root : engine::SceneLoader::BuildSceneFromText(*e, scene, "bench.json")) e->Adopt(root);
-  return e;
+  return bench::MakeGameEngine(withPool
+                                   ? R"({ "entities": [ { "name": "Camera", "tag": "MainCamera" }, { "template": "object_pool" } ] })"
+                                   : R"({ "entities": [ { "name": "Camera", "tag": "MainCamera" } ] })");
 }
 
 void BM_PoolPullOutAndReturnEveryKind(benchmark::State& state) {

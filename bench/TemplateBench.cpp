@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "bench/Allocations.h"
-#include "engine/audio/AudioSystem.h"
+#include "bench/BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Template.h"
-#include "engine/physics/RegisterPhysics.h"
-#include "engine/render/RegisterRender.h"
-#include "game/RegisterGame.h"
 
 namespace {
 
@@ -68,19 +65,8 @@ constexpr const char* kAIPlaneLike = R"({
 })";
 
 std::unique_ptr<engine::Engine> MakeEngine() {
-  engine::EngineConfig c;
-  c.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
-  auto e = std::make_unique<engine::Engine>(c);
-  engine::RegisterPhysics(*e);
-  engine::RenderConfig rc;
-  rc.backend = engine::RenderBackend::Null;
-  engine::RegisterRender(*e, rc);
-  engine::RegisterAudio(*e, true);
-  game::RegisterComponents(e->registry());
-  for (engine::Entity* root : engine::SceneLoader::BuildSceneFromText(
-           *e, R"({ "layers": ["AI Plane Part"], "entities": [ { "name": "Camera", "tag": "MainCamera" } ] })",
-           "bench.json"))
-    e->Adopt(root);
+  auto e = bench::MakeGameEngine(
+      R"({ "layers": ["AI Plane Part"], "entities": [ { "name": "Camera", "tag": "MainCamera" } ] })");
   e->assets().Put("template", "ai_plane_like",
                   engine::SceneLoader::ParseTemplate(*e, "ai_plane_like", kAIPlaneLike, "ai_plane_like.json"));
   e->RunFrames(2);

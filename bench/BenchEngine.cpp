@@ -1,0 +1,26 @@
+#include "bench/BenchEngine.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/render/RegisterRender.h"
+#include "game/RegisterGame.h"
+
+namespace bench {
+
+std::unique_ptr<engine::Engine> MakeGameEngine(const std::string& sceneText) {
+  engine::EngineConfig c;
+  c.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
+  auto e = std::make_unique<engine::Engine>(c);
+  engine::RegisterPhysics(*e);
+  engine::RenderConfig rc;
+  rc.backend = engine::RenderBackend::Null;
+  engine::RegisterRender(*e, rc);
+  engine::RegisterAudio(*e, true);
+  game::RegisterComponents(e->registry());
+  for (engine::Entity* root : engine::SceneLoader::BuildSceneFromText(*e, sceneText, "bench.json")) e->Adopt(root);
+  return e;
+}
+
+}  // namespace bench
