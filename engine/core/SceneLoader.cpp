@@ -1,5 +1,8 @@
 #include "engine/core/SceneLoader.h"
 
+#include <algorithm>
+#include <typeindex>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -24,7 +27,10 @@ struct Builder {
   std::vector<Entity*> roots;  // for clean-up when the file fails
 
   Entity* BuildEntity(const Json& j, Entity* parent);
-  void BuildComponent(const Json& j, Entity* e);
+  // On a templated entry, a component of a type the template already has sets
+  // that one's fields (the n-th entry of a type the n-th component) instead of
+  // adding another; `overridden` lists those already taken by this entry.
+  void BuildComponent(const Json& j, Entity* e, std::vector<Component*>* overridden);
   void Finish();
 };
 
@@ -88,9 +94,10 @@ Entity* Builder::BuildEntity(const Json& j, Entity* parent) {
   field("scale", [&](const Json& v) { e->transform().SetLocalScale(ReadVec3(v, ctx)); });
   field("components", [&](const Json& v) {
     size_t n = json_access::ArraySize(v, ctx);
+    std::vector<Component*> overridden;
     for (size_t i = 0; i < n; ++i) {
       ctx.Push(i);
-      BuildComponent(v[i], e);
+      BuildComponent(v[i], e, j.contains("template") ? &overridden : nullptr);
       ctx.Pop();
     }
   });
@@ -105,7 +112,7 @@ Entity* Builder::BuildEntity(const Json& j, Entity* parent) {
   return e;
 }
 
-void Builder::BuildComponent(const Json& j, Entity* e) {
+void Builder::BuildComponent(const Json& j, Entity* e, std::vector<Component*>* overridden) {
   if (!j.is_object()) ctx.Fail("a component object", &j);
   auto typeIt = j.find("type");
   if (typeIt == j.end()) ctx.Fail("a \"type\" naming the component");
@@ -114,8 +121,19 @@ void Builder::BuildComponent(const Json& j, Entity* e) {
   const Registry::ComponentInfo* info = engine.registry().Find(type);
   if (!info || !info->create) ctx.Fail("a registered component type", &*typeIt);
   ctx.Pop();
-  std::unique_ptr<Component> c = info->create();
-  Component* raw = c.get();
+  Component* existing = nullptr;
+  if (overridden) {
+    for (const auto& owned : e->components()) {
+      Component* candidate = owned.get();
+      if (std::type_index(typeid(*candidate)) != info->type) continue;
+      if (std::find(overridden->begin(), overridden->end(), candidate) != overridden->end()) continue;
+      existing = candidate;
+      overridden->push_back(candidate);
+      break;
+    }
+  }
+  std::unique_ptr<Component> c = existing ? nullptr : info->create();
+  Component* raw = existing ? existing : c.get();
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() == "type") continue;
     ctx.Push(it.key());
@@ -134,8 +152,9 @@ void Builder::BuildComponent(const Json& j, Entity* e) {
     }
     ctx.Pop();
   }
+  // An overridden component is checked again, with this file's values.
   built.push_back({raw, info, ctx.path()});
-  e->Attach(std::move(c));
+  if (c) e->Attach(std::move(c));
 }
 
 void Builder::Finish() {

@@ -5,6 +5,9 @@
 // Entity: { "id", "name", "tag", "layer", "active", "persistent", "position",
 //           "rotation" (Euler degrees), "scale", "components": [{ "type", "enabled", fields }],
 //           "children": [entity] }  or  { "template": "NAME", overrides... }
+// On a templated entry, a component of a type the template's root already has
+// sets that component's fields (references resolve in the including file);
+// other components and children are added.
 #pragma once
 
 #include <memory>

@@ -136,6 +136,39 @@ TEST_F(Loader, MalformedFilesFailWithFilePathAndWhatWasExpected) {
   EXPECT_TRUE(coretest::Log().empty()) << "no hook may run for a file that fails";
 }
 
+// core_plane's root has one Recorder (label "tmpl", peer "#wing/Recorder").
+TEST_F(Loader, TemplatedEntrySetsTheTemplatesComponentsWithReferencesOfTheScene) {
+  auto roots = Load(R"({"entities": [
+    {"id": "hub", "name": "Hub", "components": [{"type": "Recorder", "label": "hub"}]},
+    {"template": "core_plane", "name": "Copy",
+     "components": [{"type": "Recorder", "label": "set", "other": "#hub", "peer": "#hub/Recorder"},
+                    {"type": "Recorder", "label": "added", "value": 2}]}]})");
+  ASSERT_EQ(roots.size(), 2u);
+  engine::Entity* copy = roots[1];
+  EXPECT_EQ(copy->name, "Copy");
+  auto recorders = copy->GetComponents<coretest::Recorder>();
+  ASSERT_EQ(recorders.size(), 2u);  // the template's own, then the one added
+  EXPECT_EQ(recorders[0]->label, "set");
+  EXPECT_EQ(recorders[0]->other.Get(), roots[0]);
+  EXPECT_EQ(recorders[0]->peer.Get(), roots[0]->GetComponent<coretest::Recorder>());
+  EXPECT_EQ(recorders[1]->label, "added");
+  EXPECT_EQ(recorders[1]->value, 2);
+  // The template's children are untouched.
+  engine::Entity* wing = copy->FindChild("Wing");
+  ASSERT_NE(wing, nullptr);
+  EXPECT_EQ(wing->GetComponent<coretest::Recorder>()->label, "wing");
+
+  // An overridden value is checked like any other, with the scene's path.
+  try {
+    Load(R"({"entities": [{"template": "core_plane", "components": [{"type": "Recorder", "value": -3}]}]})");
+    ADD_FAILURE() << "a bad override loaded";
+  } catch (const engine::LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("test.json: /entities/0/components/0: Recorder: value must be >= 0"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 TEST_F(Loader, BrokenTemplateFailsWhenItIsLoadedNotWhenItIsUsed) {
   testsupport::TempDir dir;
   std::filesystem::create_directories(dir.File("templates"));
