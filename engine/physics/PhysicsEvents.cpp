@@ -331,6 +331,9 @@ bool WorldImpl::CallSide(Collider& self, const Handle<Collider>& selfH, const Ha
     if (be != first) second = be;
   }
   Handle<Entity> secondH(second);
+  // The other volume may already be off (it switched itself off while its own
+  // side heard this enter); only a change during this side's calls stops them.
+  const bool otherWasOn = otherH && otherH->state_->registered;
   for (Entity* e : {first, second}) {
     if (!e) continue;
     if (e == second && !secondH) return false;
@@ -342,7 +345,7 @@ bool WorldImpl::CallSide(Collider& self, const Handle<Collider>& selfH, const Ha
       if (!other || !selfH) return false;
       call(*comp, *other);
       if (!eh || !selfH || !otherH) return false;
-      if (!isExit && (!selfH->state_->registered || !otherH->state_->registered)) return false;
+      if (!isExit && (!selfH->state_->registered || (otherWasOn && !otherH->state_->registered))) return false;
     }
   }
   return true;
@@ -399,11 +402,19 @@ void WorldImpl::Dispatch() {
       auto hook = [](Component& c, Collider& other) { c.OnTriggerEnter(other); };
       FindPair(e.sa, e.sb)->enteredA = true;
       CallSide(*e.a.Get(), e.a, e.b, false, hook);
-      if (!Deliverable(e)) continue;
+      // Side b hears the enter too, whatever side a did in its hook (a bullet
+      // switching itself off, a plane breaking up); only b's own volume or
+      // entity going away spares it. If a's volume went off, the pair is over
+      // already: b hears its exit straight after.
+      Collider* a = e.a.Get();
+      Collider* b = e.b.Get();
+      if (!a || !b || !b->state_->registered || Gone(b->entity())) continue;
       Pair* p = FindPair(e.sa, e.sb);
-      if (!p) continue;
-      p->enteredB = true;
-      CallSide(*e.b.Get(), e.b, e.a, false, hook);
+      const bool pairOver = p == nullptr;
+      if (p) p->enteredB = true;
+      CallSide(*b, e.b, e.a, false, hook);
+      if (pairOver && e.a && e.b)
+        CallSide(*e.b.Get(), e.b, e.a, true, [](Component& c, Collider& other) { c.OnTriggerExit(other); });
     } else {
       Collision forA = MakeCollision(*FindPair(e.sa, e.sb), true);
       Collision forB = MakeCollision(*FindPair(e.sa, e.sb), false);

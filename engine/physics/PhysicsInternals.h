@@ -102,7 +102,9 @@ struct Pair {
   PairKind kind = PairKind::None;
   bool enteredA = false;  // a's side has had its enter call (so it is owed an exit)
   bool enteredB = false;
-  float order = 0;  // where along a sweep it was met (0..1); discrete overlaps are 0
+  // Where along a sweep it was met (0..1). A discrete overlap counts as met at
+  // the end of the step (1), so what a sweep crossed on the way comes first.
+  float order = 1;
   int contactCount = 0;
   std::array<ContactPoint, Collision::kMaxContacts> contacts{};  // normals towards a
 };
@@ -250,7 +252,7 @@ struct WorldImpl {
   static void AddContact(Pair& p, const ContactPoint& cp);
 
   // Adds (a, b) to this step's set; contact normals point towards `a` as given.
-  void AddCurrent(ColliderState* x, ColliderState* y, PairKind kind, const ContactPoint* cp, float order = 0);
+  void AddCurrent(ColliderState* x, ColliderState* y, PairKind kind, const ContactPoint* cp, float order = 1);
 
   void CollectOverlaps();
 

@@ -338,6 +338,77 @@ TEST_F(PhysicsTest, VolumeDisabledInsideAHookGetsNoFurtherEventsThatStep) {
   EXPECT_EQ(Count("Bullet enter A") + Count("Bullet enter B"), 1) << Joined();
 }
 
+// A bullet that stops (switches its volume off) in its own enter hook: the
+// volume it met still hears that enter and then the exit, whichever of the two
+// was made first and so is called first.
+TEST_F(PhysicsTest, BothSidesHearAnEnterAfterOneSideSwitchedItsVolumeOff) {
+  for (bool bulletFirst : {true, false}) {
+    SCOPED_TRACE(bulletFirst ? "bullet made first" : "target made first");
+    log_.clear();
+    engine::Entity* bullet = nullptr;
+    engine::SphereCollider* volume = nullptr;
+    auto makeBullet = [&] {
+      bullet = Make("Bullet", {20, 0, 0});
+      Body(bullet, true);
+      volume = Sphere(bullet, 0.2f, true);
+      Record(bullet)->onEnter = [&](engine::Collider&) { volume->SetEnabled(false); };
+    };
+    if (bulletFirst) makeBullet();
+    engine::Entity* target = Make("Target", {0, 0, 0});
+    Box(target, {2, 2, 2}, true);
+    Record(target);
+    if (!bulletFirst) makeBullet();
+    Steps(1);
+    bullet->transform().SetPosition({0, 0, 0});
+    Steps(3);
+    EXPECT_EQ(Count("Bullet enter Target"), 1) << Joined();
+    EXPECT_EQ(Count("Target enter Bullet"), 1) << Joined();
+    EXPECT_EQ(Count("Bullet exit Target"), 1) << Joined();
+    EXPECT_EQ(Count("Target exit Bullet"), 1) << Joined();
+    EXPECT_EQ(log_.size(), 4u) << Joined();
+    engine_->DestroyImmediate(bullet);
+    engine_->DestroyImmediate(target);
+  }
+}
+
+// One step crosses a near volume and ends inside a far one: the bullet stops
+// at the near one, whatever the creation order of the three.
+TEST_F(PhysicsTest, ASweptBulletMeetsTheNearerOfTwoVolumesFirst) {
+  for (int order = 0; order < 4; ++order) {
+    const bool bulletFirst = order & 1, farFirst = order & 2;
+    SCOPED_TRACE(std::string(bulletFirst ? "bullet first, " : "bullet last, ") + (farFirst ? "far first" : "near first"));
+    log_.clear();
+    engine::Entity* bullet = nullptr;
+    engine::SphereCollider* volume = nullptr;
+    auto makeBullet = [&] {
+      bullet = Make("Bullet", {0, 0, 0});
+      Body(bullet, true);
+      volume = Sphere(bullet, 0.1f, true);
+      Record(bullet)->onEnter = [&](engine::Collider&) { volume->SetEnabled(false); };
+    };
+    std::vector<engine::Entity*> targets;
+    auto makeTarget = [&](const char* name, float z, float depth) {
+      engine::Entity* t = Make(name, {0, 0, z});
+      Box(t, {4, 4, depth}, true);
+      Record(t);
+      targets.push_back(t);
+    };
+    if (bulletFirst) makeBullet();
+    if (farFirst) makeTarget("Far", 19, 4);
+    makeTarget("Near", 8, 2);
+    if (!farFirst) makeTarget("Far", 19, 4);
+    if (!bulletFirst) makeBullet();
+    Steps(1);
+    bullet->transform().SetPosition({0, 0, 20});  // through Near, into Far
+    Steps(2);
+    EXPECT_EQ(Count("Bullet enter Near"), 1) << Joined();
+    EXPECT_EQ(Count("Near enter Bullet"), 1) << Joined();
+    for (const auto& line : log_) EXPECT_EQ(line.find("Far"), std::string::npos) << Joined();
+    engine_->DestroyImmediate(bullet);
+    for (engine::Entity* t : targets) engine_->DestroyImmediate(t);
+  }
+}
+
 // Same build, same frames: the same events in the same order and the same poses.
 TEST(PhysicsDeterminism, TwoRunsOfAPileAndBulletsAgreeExactly) {
   auto run = [] {
