@@ -1,14 +1,25 @@
 #include "game/RegisterGame.h"
 
 #include "engine/core/Registry.h"
+#include "game/ai/AIPlane.h"
+#include "game/ai/AIPlaneManager.h"
+#include "game/ai/AIPlaneStarter.h"
 #include "game/camera/RegisterCamera.h"
+#include "game/flight/Cannon.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/MissileLauncher.h"
+#include "game/flight/PlaneSpecifics.h"
+#include "game/flight/Player.h"
+#include "game/flight/PlayerCannon.h"
 #include "game/flight/PlayerInput.h"
+#include "game/flight/PlayerLocator.h"
+#include "game/flight/PlayerPlane.h"
 #include "game/flight/PlayerPlaneStarter.h"
 #include "game/flight/SimpleFollowCamera.h"
 #include "game/pool/RegisterPool.h"
 #include "game/progress/DataTypes.h"
 #include "game/progress/Game.h"
+#include "game/progress/GameManager.h"
 #include "game/progress/LevelDefinitions.h"
 #include "game/progress/PlaneDefinitions.h"
 
@@ -24,10 +35,21 @@ void RegisterComponents(engine::Registry& r) {
   Game::Register(r);
   LevelDefinitions::Register(r);
   PlaneDefinitions::Register(r);
+  GameManager::Register(r);
   FlightModel::Register(r);
   PlayerInput::Register(r);
+  PlayerPlane::Register(r);
+  Player::Register(r);
+  PlayerLocator::Register(r);
+  PlaneSpecifics::Register(r);
+  PlayerCannon::Register(r);
+  Cannon::Register(r);
+  MissileLauncher::Register(r);
   PlayerPlaneStarter::Register(r);
   SimpleFollowCamera::Register(r);
+  AIPlaneManager::Register(r);
+  AIPlane::Register(r);
+  AIPlaneStarter::Register(r);
   RegisterSoundBehavioursPool(r);
   RegisterCamera(r);
 }

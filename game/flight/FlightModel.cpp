@@ -7,7 +7,10 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
+#include "game/ai/AIPlane.h"
+#include "game/flight/PlayerPlane.h"
 #include "game/pool/GameObjectPool.h"
+#include "game/progress/GameManager.h"
 #include "game/pool/PlaneSmokeSource.h"
 
 namespace game {
@@ -67,8 +70,14 @@ glm::vec3 FlightModel::GetRightVector() const { return transform().right(); }
 glm::vec3 FlightModel::GetLeftVector() const { return -transform().right(); }
 
 void FlightModel::OnStart() {
-  // The owning PlayerPlane / AIPlane and their game manager are looked up here
-  // once those components exist; until then the references stay empty.
+  aiPlane = entity().GetComponentInParent<AIPlane>();
+  playerPlane = entity().GetComponentInParent<PlayerPlane>();
+  if (!gameManager) {
+    if (const PlayerPlane* p = playerPlane.Get())
+      gameManager = p->gameManager;
+    else if (const AIPlane* a = aiPlane.Get())
+      gameManager = a->gameManager;
+  }
   FlightControlReset();
   if (decreasedLeveling) tiltLevellingRange *= decreasedLevelingMultiplier;
 }
@@ -241,8 +250,8 @@ void FlightModel::OnUpdate() {
 }
 
 GameObjectPool* FlightModel::ObjectPool() const {
-  // The game manager's pool once the game manager exists; none until then.
-  return nullptr;
+  const GameManager* gm = gameManager.Get();
+  return gm ? gm->gameObjectPool.Get() : nullptr;
 }
 
 void FlightModel::MakeSomeSmoke() {
@@ -259,7 +268,13 @@ void FlightModel::MakeSomeSmoke() {
   // One unit behind the plane (the forward axis points to the tail), and following it.
   smoke->EnterGameplay(transform().position() + transform().forward());
   smoke->transform().SetParent(&transform(), true);
-  StartRoutine(SmokeLifetimeCoroutine());
+  smokeLifetimeRoutine_ = StartRoutine(SmokeLifetimeCoroutine());
+}
+
+void FlightModel::StopSmoke() {
+  if (!smokeDisabled) return;
+  StopRoutine(smokeLifetimeRoutine_);
+  EndOfSmoke();
 }
 
 void FlightModel::EndOfSmoke() {

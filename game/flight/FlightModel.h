@@ -109,6 +109,10 @@ class FlightModel : public engine::Component {
   void FlightControlSpeedstop();
   void DisableFlightControl();
 
+  // Ends a live puff at once and hands its smoke source back to the pool (the
+  // plane is about to be destroyed, and the source with it otherwise).
+  void StopSmoke();
+
   void AdjustTurnManually(float eulerAngle);
   void AdjustModelForwardSpeed(float newForwardSpeed);
 
@@ -136,6 +140,8 @@ class FlightModel : public engine::Component {
   void MakeSomeSmoke();
   void EndOfSmoke();
   engine::Routine SmokeLifetimeCoroutine();
+
+  engine::RoutineHandle smokeLifetimeRoutine_;
 };
 
 }  // namespace game

@@ -8,7 +8,11 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/PlaneSpecifics.h"
+#include "game/flight/PlayerPlane.h"
 #include "game/gui/game/GUIGame.h"
+#include "game/progress/GameManager.h"
+#include "game/sound/PlaneEngineSound.h"
 
 namespace game {
 
@@ -28,8 +32,9 @@ const char* StateName(DataTypes::PlayerInputState s) {
 
 void PlayerInput::Init() {
   initialized = true;
-  // The plane's specifics (look-ahead) and behavioural model are picked up
-  // here as well once those components exist.
+  planeSpecifics = entity().GetComponentInChildren<PlaneSpecifics>();
+  if (const PlaneSpecifics* s = planeSpecifics.Get()) directionViewportShiftRatio = s->directionViewportShiftRatio;
+  // The plane's behavioural model is picked up here as well once it exists.
   flightModel = entity().GetComponentInChildren<FlightModel>();
 }
 
@@ -38,8 +43,10 @@ void PlayerInput::OnCreate() {
   const engine::Screen* screen = engine().GetSubsystem<engine::Screen>();
   halfOfScreenWidth = static_cast<float>(screen ? screen->width() : engine::Screen::kDefaultWidth) * 0.5f;
   mainCamera = engine().FindWithTag("MainCamera");
-  // The base field of view, the engine sound and the camera rig come from
-  // their components here once the game has them.
+  // The children are not active yet while the scene's creation hooks run.
+  playerPlaneEngineSound = entity().GetComponentInChildren<PlaneEngineSound>(true);
+  // The base field of view and the camera rig come from their components here
+  // once the game has them.
 
   engine::Handle<PlayerInput> self(this);
   engine().AddTraceSection("player", [self](void* json) {
@@ -66,9 +73,13 @@ void PlayerInput::OnUpdate() {
     const float s = fm->FlightControlSlowdownGetValue();
     currentCameraFOVValue =
         defaultCameraFieldOfView + (b - 1) * boostZoomMultiplier - (s - 1) * slowdownZoomMultiplier;
-    // The game fader's FOV modifier is added, the engine sound's pitch
-    // modifiers set and the camera rig's look-ahead shifted here once those
-    // components exist.
+    // The game fader's FOV modifier is added here once the fader exists.
+    if (PlaneEngineSound* sound = playerPlaneEngineSound.Get()) {
+      sound->SetBoostPitchModifier(b);
+      sound->SetSlowdownPitchModifier(s);
+      sound->SetDopplerPitchModifier(fm->GetCurrentTurn());
+    }
+    // The camera rig's look-ahead takes this once the rig exists.
     vec = fm->GetForwardVector() * -directionViewportShiftRatio;
   }
 }
@@ -156,6 +167,10 @@ void PlayerInput::WriteTrace(void* out) const {
   j["userInputEnabled"] = userInputEnabled;
   const FlightModel* fm = flightModel.Get();
   if (!fm) return;
+  j["planeModel"] = fm->entity().name;
+  const GameManager* gm = gameManager.Get();
+  const PlayerPlane* pp = gm ? gm->playerPlane.Get() : nullptr;
+  j["descending"] = pp && pp->descending();
   const glm::vec3 p = fm->GetPosition();
   j["position"] = {p.x, p.y, p.z};
   j["turn"] = fm->turn;
@@ -171,6 +186,7 @@ void PlayerInput::WriteTrace(void* out) const {
 
 void PlayerInput::Register(engine::Registry& r) {
   r.Register<PlayerInput>("PlayerInput")
+      .Field("gameManager", &PlayerInput::gameManager)
       .Field("inputEnableDelay", &PlayerInput::inputEnableDelay)
       .Field("boostZoomMultiplier", &PlayerInput::boostZoomMultiplier)
       .Field("slowdownZoomMultiplier", &PlayerInput::slowdownZoomMultiplier);

@@ -3,14 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Entity.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Template.h"
-#include "game/flight/FlightModel.h"
-#include "game/flight/PlayerInput.h"
 #include "game/progress/Game.h"
-#include "game/progress/PlaneDefinitions.h"
+#include "game/progress/GameManager.h"
 
 namespace game {
 
@@ -47,24 +42,11 @@ void PlayerPlaneStarter::OnCreate() {
 }
 
 void PlayerPlaneStarter::OnStart() {
-  PlaneDefinitions* catalogue = engine().FindComponent<PlaneDefinitions>();
-  if (!catalogue) return;
-  const std::string id = Game::GetSelectedPlayerPlaneID();
-  const engine::Template* model = catalogue->GetPlaneModelByID(id);
-  if (!model) {
-    // A stored selection the catalogue no longer has: fly the default plane.
-    engine::LogError("selected plane \"" + id + "\" is not in the catalogue; flying " + Game::defaultPlaneID);
-    model = catalogue->GetPlaneModelByID(Game::defaultPlaneID);
-    if (!model) return;
-  }
-  engine::Entity* plane = engine().Instantiate(*model, transform().position(), transform().rotation(), &entity());
-  if (FlightModel* fm = plane->GetComponentInChildren<FlightModel>()) fm->AdjustTurnManually(heading);
-  Game::playerAlive = true;
-  if (PlayerInput* input = entity().GetComponentInParent<PlayerInput>()) input->Init();
+  if (GameManager* gm = gameManager.Get()) gm->GameBegin(true);
 }
 
 void PlayerPlaneStarter::Register(engine::Registry& r) {
-  r.Register<PlayerPlaneStarter>("PlayerPlaneStarter").Field("heading", &PlayerPlaneStarter::heading);
+  r.Register<PlayerPlaneStarter>("PlayerPlaneStarter").Field("gameManager", &PlayerPlaneStarter::gameManager);
 }
 
 }  // namespace game

@@ -1,9 +1,10 @@
-// Starts a flight in the game scene until the game manager and the player
-// plane take over game begin: loads the game state, instantiates the selected
-// plane from the catalogue under this entity and hands it to the PlayerInput.
+// Begins the game scene until the game scene manager takes over: on creation
+// it loads the game state and resets the game values, and before its first
+// frame it has the game manager begin a new game.
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class Registry;
@@ -11,9 +12,11 @@ class Registry;
 
 namespace game {
 
+class GameManager;
+
 class PlayerPlaneStarter : public engine::Component {
  public:
-  float heading = 0;  // degrees, the new plane's first heading
+  engine::Handle<GameManager> gameManager;
 
   void OnCreate() override;
   void OnStart() override;

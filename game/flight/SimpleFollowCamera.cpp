@@ -7,7 +7,10 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/Player.h"
 #include "game/flight/PlayerInput.h"
+#include "game/flight/PlayerLocator.h"
+#include "game/progress/GameManager.h"
 
 namespace game {
 
@@ -16,6 +19,12 @@ void SimpleFollowCamera::OnLateUpdate() {
   PlayerInput* input = player_.Get();
   FlightModel* fm = input ? input->flightModel.Get() : nullptr;
   if (!fm) return;
+  // The camera rig carries the player locator with the plane; until it
+  // exists, this camera does, so that bullets measure their range from the player.
+  const GameManager* gm = input->gameManager.Get();
+  const Player* player = gm ? gm->player.Get() : nullptr;
+  if (PlayerLocator* locator = player ? player->playerLocator.Get() : nullptr)
+    locator->transform().SetPosition(fm->GetPosition());
   // The forward axis points to the tail; keep only its horizontal part so the
   // bank never swings the camera.
   glm::vec3 tail = fm->GetForwardVector();

@@ -1,5 +1,6 @@
 // A plain chase camera over the player's plane: behind and above it, eased
-// towards its place each frame. Stands in until the camera rig arrives.
+// towards its place each frame; it also keeps the player locator on the plane.
+// Stands in until the camera rig arrives.
 #pragma once
 
 #include "engine/core/Component.h"

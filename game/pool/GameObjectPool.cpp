@@ -16,6 +16,7 @@
 #include "game/pool/Parachute.h"
 #include "game/pool/PlaneSmokeSource.h"
 #include "game/pool/WaterRipple.h"
+#include "game/progress/GameManager.h"
 
 namespace game {
 
@@ -31,6 +32,7 @@ std::string CheckKind(const engine::TemplateRef& prefab, int count, const char* 
 
 void GameObjectPool::Register(engine::Registry& r) {
   r.Register<GameObjectPool>("GameObjectPool")
+      .Field("gameManager", &GameObjectPool::gameManager)
       .Field("bulletPrefab", &GameObjectPool::bulletPrefab)
       .Field("bulletCount", &GameObjectPool::bulletCount)
       .Field("debrisPrefab", &GameObjectPool::debrisPrefab)
@@ -175,6 +177,8 @@ template <class Record>
 void GameObjectPool::Return(std::vector<Record>& records, int index, const glm::vec3& homePosition) {
   if (index < 0 || index >= static_cast<int>(records.size())) return;
   Record& r = records[static_cast<size_t>(index)];
+  // A second return would pull a reused instance out of its new user's hands.
+  if (!r.inGame) return;
   r.inGame = false;
   if (engine::Entity* e = r.instance.Get()) Reparent(e->transform(), homePosition);
 }

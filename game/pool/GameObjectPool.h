@@ -20,6 +20,7 @@ namespace game {
 
 class Bullet;
 class Debris;
+class GameManager;
 class Missile;
 class WaterRipple;
 class Parachute;
@@ -79,7 +80,7 @@ class GameObjectPool : public engine::Component {
  public:
   static void Register(engine::Registry& r);
 
-  // gameManager: the game manager's reference arrives with the game manager itself.
+  engine::Handle<GameManager> gameManager;  // what pooled instances reach through their pool
   engine::TemplateRef bulletPrefab;
   int bulletCount = 0;
   std::vector<PooledBullet> pooledBullet;
@@ -128,7 +129,8 @@ class GameObjectPool : public engine::Component {
   ExplosionParticle* PullOutExplosionParticle();
   PlaneSmokeSource* PullOutPlaneSmokeSource();
 
-  // Called by the kind's own ExitGameplay with its indexInPoolArray.
+  // Called by the kind's own ExitGameplay with its indexInPoolArray. An index
+  // that is not in play (already returned, or outside the array) is ignored.
   void ReturnBullet(int index);
   void ReturnDebris(int index);
   void ReturnMissile(int index);

@@ -8,6 +8,9 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/RegisterGame.h"
+#include "game/ai/AIPlane.h"
+#include "game/ai/AIPlaneManager.h"
+#include "game/progress/GameManager.h"
 #include "game/sound/SoundAlert.h"
 
 namespace game {
@@ -60,16 +63,23 @@ void SoundManager::Register(engine::Registry& r) {
       .Field("guiPop", &soundGroupSystem::guiPop)
       .Field("guiSwoosh", &soundGroupSystem::guiSwoosh);
   r.Register<SoundManager>("SoundManager")
+      .Field("gameManager", &SoundManager::gameManager)
       .Field("audioMixer", &SoundManager::audioMixer)
       .Field("worldSubmixExposedName", &SoundManager::worldSubmixExposedName)
       .Field("soundAlert", &SoundManager::soundAlert)
       .Field("soundAmbience", &SoundManager::soundAmbience)
+      .Field("playerPlaneEngineSound", &SoundManager::playerPlaneEngineSound)
       .Field("playerSounds", &SoundManager::playerSounds)
       .Field("gameSounds", &SoundManager::gameSounds)
       .Field("systemSounds", &SoundManager::systemSounds)
       .Operation("PlayAmbience", &SoundManager::PlayAmbience)
       .Operation("PauseAmbience", &SoundManager::PauseAmbience)
       .Operation("PauseAmbienceWithFade", &SoundManager::PauseAmbienceWithFade)
+      .Operation("PlayPlayerPlaneEngineSound", &SoundManager::PlayPlayerPlaneEngineSound)
+      .Operation("PausePlayerPlaneEngineSound", &SoundManager::PausePlayerPlaneEngineSound)
+      .Operation("PausePlayerPlaneEngineSoundWithFade", &SoundManager::PausePlayerPlaneEngineSoundWithFade)
+      .Operation("PauseAllAIPlanesEngineSounds", &SoundManager::PauseAllAIPlanesEngineSounds)
+      .Operation("PlayAllAIPlanesEngineSounds", &SoundManager::PlayAllAIPlanesEngineSounds)
       .Operation("PauseWorldSoundSubmix", &SoundManager::PauseWorldSoundSubmix)
       .Operation("PlayWorldSoundSubmix", &SoundManager::PlayWorldSoundSubmix)
       .Validate([](SoundManager& m) -> std::string {
@@ -169,6 +179,59 @@ void SoundManager::PauseAmbienceWithFade() {
   if (SoundAmbience* a = soundAmbience.Get()) a->FadeOut();
 }
 
+void SoundManager::SetPlayerPlaneEngineSoundClip(PlaneEngineSound::planeEngineSoundId clipId) {
+  if (PlaneEngineSound* e = playerPlaneEngineSound.Get()) e->LoadPlaneEngineSoundClip(clipId);
+}
+
+void SoundManager::PlayPlayerPlaneEngineSound() {
+  PlaneEngineSound* e = playerPlaneEngineSound.Get();
+  if (e && gameSound) e->Play();
+}
+
+void SoundManager::PausePlayerPlaneEngineSound() {
+  if (PlaneEngineSound* e = playerPlaneEngineSound.Get()) e->Pause();
+}
+
+void SoundManager::PausePlayerPlaneEngineSoundWithFade() {
+  if (PlaneEngineSound* e = playerPlaneEngineSound.Get()) e->FadeOut();
+}
+
+void SoundManager::SetAIPlaneEngineSoundClip(AIPlane& aiPlaneInstance, PlaneEngineSound::planeEngineSoundId clipId) {
+  if (PlaneEngineSound* e = aiPlaneInstance.aiPlaneEngineSound.Get()) e->LoadPlaneEngineSoundClip(clipId);
+}
+
+void SoundManager::PlayAIPlaneEngineSound(AIPlane& aiPlaneInstance) {
+  PlaneEngineSound* e = aiPlaneInstance.aiPlaneEngineSound.Get();
+  if (e && gameSound) e->Play();
+}
+
+void SoundManager::PauseAIPlaneEngineSoundWithFade(AIPlane& aiPlaneInstance) {
+  if (PlaneEngineSound* e = aiPlaneInstance.aiPlaneEngineSound.Get()) e->FadeOut();
+}
+
+void SoundManager::PauseAllAIPlanesEngineSounds() {
+  const GameManager* gm = gameManager.Get();
+  const AIPlaneManager* manager = gm ? gm->aiPlaneManager.Get() : nullptr;
+  if (!manager) return;
+  for (const auto& slot : manager->aiPlanes) {
+    AIPlane* a = slot.Get();
+    if (!a || !a->IsPresent()) continue;
+    if (PlaneEngineSound* e = a->aiPlaneEngineSound.Get()) e->Pause();
+  }
+}
+
+void SoundManager::PlayAllAIPlanesEngineSounds() {
+  if (!gameSound) return;
+  const GameManager* gm = gameManager.Get();
+  const AIPlaneManager* manager = gm ? gm->aiPlaneManager.Get() : nullptr;
+  if (!manager) return;
+  for (const auto& slot : manager->aiPlanes) {
+    AIPlane* a = slot.Get();
+    if (!a || !a->IsPresent()) continue;
+    if (PlaneEngineSound* e = a->aiPlaneEngineSound.Get()) e->Play();
+  }
+}
+
 void SoundManager::PauseWorldSoundSubmix() { SetWorldSubmixLevel(silentWorldVolumeLevel); }
 void SoundManager::PlayWorldSoundSubmix() { SetWorldSubmixLevel(defaultWorldVolumeLevel); }
 
@@ -197,6 +260,15 @@ void SoundManager::WriteTrace(void* json) const {
   const SoundAlert* alert = soundAlert.Get();
   j["ambience"] = a && a->isPlaying();
   j["alert"] = alert && alert->isPlaying();
+  const PlaneEngineSound* engineSound = playerPlaneEngineSound.Get();
+  const engine::AudioSource* source = engineSound ? engineSound->audioSource.Get() : nullptr;
+  if (source) {
+    nlohmann::json e;
+    e["clip"] = source->clip() ? nlohmann::json(source->clip().name) : nlohmann::json(nullptr);
+    e["pitch"] = source->pitch();
+    e["volume"] = source->volume();
+    j["engine"] = std::move(e);
+  }
 }
 
 }  // namespace game

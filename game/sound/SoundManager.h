@@ -1,6 +1,7 @@
 // The one way the game plays its sound effects (fire and forget, on one shared
 // source), the master sound switch, the silencing of the world sounds during a
-// pause, and the way to the ambience and the danger alert.
+// pause, and the way to the ambience, the danger alert and the engine sounds of
+// the player's plane and of the AI planes.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/sound/PlaneEngineSound.h"
 #include "game/sound/SoundAmbience.h"
 
 namespace engine {
@@ -20,6 +22,8 @@ class Registry;
 
 namespace game {
 
+class AIPlane;
+class GameManager;
 class SoundAlert;
 
 class SoundManager : public engine::Component {
@@ -104,14 +108,14 @@ class SoundManager : public engine::Component {
   static void Register(engine::Registry& r);
 
   static inline bool gameSound = true;  // master switch, shared by both scenes; re-read on creation
-  // gameManager (to reach the AI planes) arrives with the game manager.
+  engine::Handle<GameManager> gameManager;         // game scene only: the way to the AI planes
   engine::Handle<engine::AudioMixer> audioMixer;  // may be absent (menu scene)
   std::string worldSubmixExposedName;             // the mixer's parameter for the world submix
   float defaultWorldVolumeLevel = 0;              // decibels in normal play
   static constexpr float silentWorldVolumeLevel = -80;
   engine::Handle<SoundAlert> soundAlert;
   engine::Handle<SoundAmbience> soundAmbience;
-  // playerPlaneEngineSound arrives with the engine sounds.
+  engine::Handle<PlaneEngineSound> playerPlaneEngineSound;
   soundGroupPlayer playerSounds;
   soundGroupGame gameSounds;
   soundGroupSystem systemSounds;
@@ -128,6 +132,17 @@ class SoundManager : public engine::Component {
   void PlayAmbience();
   void PauseAmbience();
   void PauseAmbienceWithFade();
+
+  void SetPlayerPlaneEngineSoundClip(PlaneEngineSound::planeEngineSoundId clipId);
+  void PlayPlayerPlaneEngineSound();
+  void PausePlayerPlaneEngineSound();
+  void PausePlayerPlaneEngineSoundWithFade();
+
+  void SetAIPlaneEngineSoundClip(AIPlane& aiPlaneInstance, PlaneEngineSound::planeEngineSoundId clipId);
+  void PlayAIPlaneEngineSound(AIPlane& aiPlaneInstance);
+  void PauseAIPlaneEngineSoundWithFade(AIPlane& aiPlaneInstance);
+  void PauseAllAIPlanesEngineSounds();
+  void PlayAllAIPlanesEngineSounds();
 
   void PauseWorldSoundSubmix();
   void PlayWorldSoundSubmix();

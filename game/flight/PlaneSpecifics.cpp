@@ -1,0 +1,40 @@
+#include "game/flight/PlaneSpecifics.h"
+
+#include <string>
+
+#include "engine/core/Registry.h"
+
+namespace game {
+
+void PlaneSpecifics::Register(engine::Registry& r) {
+  r.RegisterEnum<OpponentAttackMode>("PlaneSpecifics.OpponentAttackMode",
+                                     {{"none", OpponentAttackMode::none},
+                                      {"missile", OpponentAttackMode::missile},
+                                      {"cannon", OpponentAttackMode::cannon}});
+  r.Register<PlaneSpecifics>("PlaneSpecifics")
+      .Field("engineSound", &PlaneSpecifics::engineSound)
+      .Field("cannonForwardPlacement", &PlaneSpecifics::cannonForwardPlacement)
+      .Field("cruiseSeekingPlayerPlane", &PlaneSpecifics::cruiseSeekingPlayerPlane)
+      .Field("opponentAttackMode", &PlaneSpecifics::opponentAttackMode)
+      .Field("opponentMissileFrequency", &PlaneSpecifics::opponentMissileFrequency)
+      .Field("opponentMissileTwins", &PlaneSpecifics::opponentMissileTwins)
+      .Field("opponentBulletFrequency", &PlaneSpecifics::opponentBulletFrequency)
+      .Field("hitpoints", &PlaneSpecifics::hitpoints)
+      .Field("parachuteDrop", &PlaneSpecifics::parachuteDrop)
+      .Field("directionViewportShiftRatio", &PlaneSpecifics::directionViewportShiftRatio)
+      .Field("playerBulletFrequency", &PlaneSpecifics::playerBulletFrequency)
+      .Field("bulletSpeedAddend", &PlaneSpecifics::bulletSpeedAddend)
+      .Field("doubleCannon", &PlaneSpecifics::doubleCannon)
+      .Field("doubleCannonSpacing", &PlaneSpecifics::doubleCannonSpacing)
+      .Validate([](PlaneSpecifics& s) -> std::string {
+        if (s.parachuteDrop < 0 || s.parachuteDrop > 3)
+          return "parachuteDrop must be 0..3, is " + std::to_string(s.parachuteDrop);
+        // A period of 0 would fire every frame, as fast as the frame rate allows.
+        if (!(s.playerBulletFrequency > 0))
+          return "playerBulletFrequency must be greater than 0 (seconds between shots), is " +
+                 std::to_string(s.playerBulletFrequency);
+        return "";
+      });
+}
+
+}  // namespace game
