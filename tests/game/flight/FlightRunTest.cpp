@@ -51,7 +51,7 @@ TEST(FlightRunTest, HeadlessRunWithAnInputScriptShowsTheFlightInTheTrace) {
   EXPECT_TRUE(turning["player"]["userInputEnabled"].get<bool>());
   EXPECT_EQ(turning["player"]["inputState"], "TurnLeft");
   EXPECT_LT(turning["player"]["tilt"].get<float>(), -20);
-  EXPECT_LT(turning["player"]["turn"].get<float>(), 0);
+  EXPECT_LT(turning["player"]["turn"].get<float>(), early["player"]["turn"].get<float>());
   EXPECT_TRUE(At(trace, 4.8)["player"]["quickTurn"].get<bool>());  // the second press came within 0.25 s
 
   EXPECT_EQ(At(trace, 6.0)["player"]["inputState"], "TurnRight");
@@ -69,12 +69,19 @@ TEST(FlightRunTest, HeadlessRunWithAnInputScriptShowsTheFlightInTheTrace) {
   EXPECT_EQ(rolls, 1);
   EXPECT_FLOAT_EQ(At(trace, 9.5)["player"]["boostCurrent"].get<float>(), 2.0f);
 
-  // The plane moved over the ground at its flight level.
+  // The plane came down to its flight level and moved on over the ground at it.
   const auto& last = trace.back()["player"]["position"];
   const auto& first = trace.front()["player"]["position"];
   EXPECT_GT(std::hypot(last[0].get<float>() - first[0].get<float>(), last[2].get<float>() - first[2].get<float>()),
             150);
-  EXPECT_EQ(last[1].get<float>(), first[1].get<float>());
+  EXPECT_TRUE(trace.front()["player"]["descending"].get<bool>());
+  EXPECT_FALSE(trace.back()["player"]["descending"].get<bool>());
+  EXPECT_LT(last[1].get<float>(), first[1].get<float>());
+  size_t landed = 0;
+  while (landed < trace.size() && trace[landed]["player"]["descending"].get<bool>()) ++landed;
+  ASSERT_LT(landed, trace.size());
+  for (size_t k = landed; k < trace.size(); ++k)
+    ASSERT_EQ(trace[k]["player"]["position"][1].get<float>(), last[1].get<float>()) << "frame " << k;
 }
 
 }  // namespace

@@ -87,8 +87,9 @@ TEST_F(GameSceneTest, TheSelectedPlaneFliesOverTheGroundAndTheCameraFollows) {
   FlightModel& fm = *input->flightModel.Get();
   EXPECT_EQ(fm.entity().name, "plane_04_hornet");
   const glm::vec3 start = fm.GetPosition();
+  const glm::vec3 travel = -fm.GetForwardVector();
   engine->RunFrames(120);
-  EXPECT_LT(fm.GetPosition().z, start.z - 50);  // heading 0 flies towards -z
+  EXPECT_GT(glm::dot(fm.GetPosition() - start, travel), 50);  // nose first, whichever of the four headings
   EXPECT_GT(fm.GetPosition().y, 10);
   engine::Entity* camera = engine->FindWithTag("MainCamera");
   ASSERT_NE(camera, nullptr);

@@ -72,10 +72,12 @@ TEST_F(PlayerInputTest, TheSelectedPlaneFliesUnderThePlayer) {
 
 TEST_F(PlayerInputTest, InputBeforeTheEnableDelayIsIgnored) {
   Start("0.1 key down Left\n0.2 touch down 1 0.9 0.5\n0.3 pad button down 0\n");
+  engine->Frame();
+  const float heading = plane().turn;  // one of the four a new game starts with
   RunUntil(0.98);
   EXPECT_FALSE(input->userInputEnabled);
   EXPECT_EQ(plane().tilt, 0);
-  EXPECT_EQ(plane().turn, 0);
+  EXPECT_EQ(plane().turn, heading);
   EXPECT_EQ(plane().slowdownCurrent, 1.0f);
   EXPECT_EQ(plane().boostCurrent, 1.0f);
   EXPECT_EQ(plane().totalSpeed, 20.0f);
@@ -232,11 +234,14 @@ TEST_F(PlayerInputTest, TraceCarriesThePlayerAndTheGameState) {
   };
   EXPECT_EQ(keys(j["player"]), (std::set<std::string>{"position", "turn", "tilt", "totalTilt", "tiltBoostSpin",
                                                        "boostCurrent", "slowdownCurrent", "speedstopCurrent",
-                                                       "totalSpeed", "quickTurn", "inputState", "userInputEnabled"}));
+                                                       "totalSpeed", "quickTurn", "inputState", "userInputEnabled",
+                                                       "planeModel", "descending"}));
   EXPECT_EQ(keys(j["game"]), (std::set<std::string>{"level", "levelPhase", "lives", "kills", "killsInLastLevel",
                                                      "continues", "playerAlive", "credits", "selectedPlayerPlaneID"}));
   EXPECT_EQ(j["player"]["inputState"], "TurnLeft");
   EXPECT_EQ(j["player"]["turn"].get<float>(), plane().turn);
+  EXPECT_EQ(j["player"]["planeModel"], "flight_plane");
+  EXPECT_FALSE(j["player"]["descending"].get<bool>());  // this scene's planes start at their height
   EXPECT_EQ(j["game"]["selectedPlayerPlaneID"], "flight_plane");
 }
 
