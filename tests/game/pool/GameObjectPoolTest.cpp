@@ -141,6 +141,20 @@ TEST_F(PoolTest, ReturnedMissileGoesBackToItsHome) {
   EXPECT_FALSE(pool->IsMissileInGame(-1));
 }
 
+TEST_F(PoolTest, AReturnOfAnInstanceThatIsNotInPlayDoesNothing) {
+  // A stale second ExitGameplay, say: the instance is not the caller's any more.
+  game::Missile* m = pool->PullOutMissile();
+  m->EnterGameplay(glm::vec3(500, 20, -40), glm::quat(1, 0, 0, 0), nullptr, nullptr);
+  m->ExitGameplay();
+  engine::Entity* parked = pool->pooledMissile[0].instance.Get();
+  parked->transform().SetPosition({9, 9, 9});  // wherever it is now, it stays
+  m->ExitGameplay();
+  pool->ReturnMissile(1);  // never pulled out
+  ExpectVec(parked->transform().position(), {9, 9, 9});
+  EXPECT_FALSE(pool->IsMissileInGame(0));
+  EXPECT_EQ(pool->PullOutMissile(), m);
+}
+
 TEST_F(PoolTest, CallBackAllParachutesEndsExactlyThoseInPlay) {
   pool->CallBackAllParachutes();  // none in play: nothing happens
   for (const auto& r : pool->pooledParachute) EXPECT_FALSE(r.inGame);

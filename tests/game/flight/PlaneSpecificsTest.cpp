@@ -1,0 +1,49 @@
+#include "game/flight/PlaneSpecifics.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "game/RegisterGame.h"
+#include "tests/support/TestSupport.h"
+
+namespace game {
+namespace {
+
+TEST(PlaneSpecifics, ParachutesAndTheFiringPeriodAreCheckedAtLoad) {
+  auto engine = testsupport::MakeEngine();
+  RegisterComponents(engine->registry());
+  struct Case {
+    const char* fields;
+    const char* expected;  // "" loads
+  };
+  const Case cases[] = {
+      {R"("parachuteDrop": 3, "playerBulletFrequency": 0.08, "engineSound": "helicopter", "opponentAttackMode": "missile")", ""},
+      {R"("parachuteDrop": 4, "playerBulletFrequency": 0.1)", "parachuteDrop must be 0..3, is 4"},
+      {R"("parachuteDrop": -1, "playerBulletFrequency": 0.1)", "parachuteDrop must be 0..3, is -1"},
+      {R"("playerBulletFrequency": 0)", "playerBulletFrequency must be greater than 0"},
+      {R"("playerBulletFrequency": 0.1, "engineSound": "rocket")", "expected a name of PlaneEngineSound.planeEngineSoundId"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    std::string message;
+    try {
+      for (engine::Entity* e : engine::SceneLoader::BuildSceneFromText(
+               *engine, std::string(R"({ "entities": [ { "components": [ { "type": "PlaneSpecifics", )") + c.fields +
+                            " } ] } ] }",
+               "plane.json"))
+        engine->DestroyImmediate(e);
+    } catch (const engine::LoadError& e) {
+      message = e.what();
+    }
+    if (*c.expected == 0) {
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+      EXPECT_NE(message.find("plane.json: /entities/0/components/0"), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace game
