@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -99,6 +102,52 @@ TEST(HeadlessRun, WithoutAScriptTheDemoPilotFliesEveryManoeuvreReproducibly) {
   }
   EXPECT_EQ(states, (std::set<std::string>{"Idle", "TurnLeft", "TurnRight", "Boost"}));
   EXPECT_TRUE(quick);
+}
+
+// The same demo flight seen through the weapons and the engine sound: the new
+// plane comes down, the gun fires at the drones, the pool lends bullets and
+// puffs, and the engine's pitch follows the boost, the slowdown and the heading.
+TEST(HeadlessRun, TheDemoFlightFiresAtTheDronesAndTheEngineFollowsTheFlight) {
+  testsupport::TempDir dir;
+  std::string out;
+  ASSERT_EQ(RunWingover({"--headless", "--seed", "3", "--seconds", "20", "--trace", dir.File("t.jsonl"), "--prefs",
+                         dir.File("p.db")},
+                        &out),
+            0)
+      << out;
+  std::vector<nlohmann::json> trace;
+  std::istringstream lines(testsupport::ReadFile(dir.File("t.jsonl")));
+  for (std::string l; std::getline(lines, l);) trace.push_back(nlohmann::json::parse(l));
+  ASSERT_GT(trace.size(), 1000u);
+  EXPECT_TRUE(trace.front()["player"]["descending"].get<bool>());
+  EXPECT_FALSE(trace.back()["player"]["descending"].get<bool>());
+  EXPECT_EQ(trace.front()["player"]["planeModel"], "plane_01_kestrel");
+  std::set<std::string> targets;
+  int shots = 0, mostBullets = 0, mostPuffs = 0;
+  double worstPitch = 0;
+  for (size_t k = 0; k < trace.size(); ++k) {
+    const auto& w = trace[k]["weapons"];
+    if (w["firing"].get<bool>()) targets.insert(w["target"].get<std::string>());
+    EXPECT_GE(w["shotsFired"].get<int>(), shots);
+    shots = w["shotsFired"].get<int>();
+    mostBullets = std::max(mostBullets, trace[k]["pool"]["bullet"].get<int>());
+    mostPuffs = std::max(mostPuffs, trace[k]["pool"]["planeSmokeSource"].get<int>());
+    if (k == 0) continue;
+    // The player input sets the pitch from the flight before the plane's own update.
+    const auto& p = trace[k - 1]["player"];
+    double a = std::fmod(p["turn"].get<double>(), 360.0);
+    if (a < 0) a += 360;
+    if (a > 180) a = 360 - a;
+    const double expected = 1 + (p["boostCurrent"].get<double>() - 1) / 5 +
+                            (p["slowdownCurrent"].get<double>() - 1) * 0.8 + a / 720 - 0.125;
+    worstPitch = std::max(worstPitch, std::abs(trace[k]["audio"]["engine"]["pitch"].get<double>() - expected));
+  }
+  EXPECT_FALSE(targets.empty());
+  for (const std::string& t : targets) EXPECT_EQ(t.rfind("drone_", 0), 0u) << t;
+  EXPECT_GT(shots, 5);
+  EXPECT_GT(mostBullets, 1);
+  EXPECT_GT(mostPuffs, 0);
+  EXPECT_LT(worstPitch, 1e-5);
 }
 
 }  // namespace

@@ -10,11 +10,33 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Template.h"
 #include "engine/input/Input.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RegisterRender.h"
 #include "game/RegisterGame.h"
+#include "game/ai/AIPlane.h"
+#include "game/ai/AIPlaneManager.h"
+#include "game/ai/AIPlaneStarter.h"
+#include "game/behaviours/MoveForward.h"
+#include "game/flight/Cannon.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/MissileLauncher.h"
+#include "game/flight/PlaneSpecifics.h"
+#include "game/flight/Player.h"
+#include "game/flight/PlayerCannon.h"
 #include "game/flight/PlayerInput.h"
+#include "game/flight/PlayerLocator.h"
+#include "game/flight/PlayerPlane.h"
+#include "game/pool/Bullet.h"
+#include "game/pool/GameObjectPool.h"
+#include "game/progress/GameManager.h"
+#include "game/sound/PlaneEngineSound.h"
+#include "game/sound/SoundManager.h"
 #include "game/progress/Game.h"
 #include "game/progress/LevelDefinitions.h"
 #include "game/progress/PlaneDefinitions.h"
@@ -98,6 +120,128 @@ TEST_F(GameSceneTest, TheSelectedPlaneFliesOverTheGroundAndTheCameraFollows) {
   EXPECT_LT(glm::length(offset), 100);
   EXPECT_LT(glm::dot(camera->transform().forward(), glm::vec3(0, -1, 0)), 0.99f);  // not straight down
   EXPECT_GT(glm::dot(camera->transform().forward(), glm::vec3(0, -1, 0)), 0.3f);   // but looking down at it
+}
+
+// What the designer data must hold for the weapons: every catalogue plane a
+// body and a root volume that bullets can enter, a firing period, a muzzle
+// beyond its own volume, and bullets slow enough that even the longest frame
+// stays within the physics' sweep.
+TEST_F(GameSceneTest, CataloguePlanesCarryTheirWeaponsAndVolumes) {
+  engine->LoadSceneNow("game");
+  PlaneDefinitions* d = engine->FindComponent<PlaneDefinitions>();
+  const GameObjectPool* pool = engine->FindComponent<GameObjectPool>();
+  ASSERT_TRUE(d && pool && !pool->pooledBullet.empty());
+  const Bullet& bullet = *pool->pooledBullet[0].bullet.Get();
+  const float longestFrame = engine->time().maximumDeltaTime;
+  EXPECT_LE(bullet.defaultSpeedAI * longestFrame, engine::PhysicsWorld::kTeleportDistance);
+  std::set<PlaneEngineSound::planeEngineSoundId> clips;
+  int doubles = 0;
+  for (const Plane& p : d->planes) {
+    SCOPED_TRACE(p.model.name);
+    engine::Entity* copy = engine->Instantiate(*p.model.get());
+    const FlightModel* fm = copy->GetComponent<FlightModel>();
+    const PlaneSpecifics* s = copy->GetComponent<PlaneSpecifics>();
+    const engine::Rigidbody* body = copy->GetComponent<engine::Rigidbody>();
+    const engine::BoxCollider* volume = copy->GetComponent<engine::BoxCollider>();
+    const engine::MeshRenderer* mesh = copy->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(fm && s && body && volume && mesh);
+    EXPECT_TRUE(body->isKinematic());
+    EXPECT_TRUE(volume->isTrigger);
+    clips.insert(s->engineSound);
+    EXPECT_GE(s->playerBulletFrequency, 0.08f);
+    EXPECT_LE(s->playerBulletFrequency, 0.2f);
+    // Its own bullets must not start inside it (they would stop on the shooter).
+    EXPECT_GT(s->cannonForwardPlacement, volume->size.z / 2 - volume->center.z);
+    const float fastest = bullet.defaultSpeedPlayer + fm->forwardSpeed * FlightModel::boostMultiplier + s->bulletSpeedAddend;
+    EXPECT_LE(fastest * longestFrame, engine::PhysicsWorld::kTeleportDistance) << fastest << " units a second";
+    if (s->doubleCannon) {
+      ++doubles;
+      const engine::Mesh& m = *mesh->mesh.get();
+      EXPECT_GT(s->doubleCannonSpacing, 1.0f);
+      EXPECT_LT(s->doubleCannonSpacing, std::min(-m.boundsMin.x, m.boundsMax.x) * 0.75f);  // under the wings
+    }
+    engine->DestroyImmediate(copy);
+  }
+  EXPECT_GE(clips.size(), 5u);
+  EXPECT_EQ(doubles, 2);
+}
+
+// The player's side and four target drones, one ahead of each start heading.
+TEST_F(GameSceneTest, TheGameSceneHasThePlayersSideAndADroneAheadOfEveryHeading) {
+  engine->LoadSceneNow("game");
+  engine->RunFrames(2);
+  GameManager* gm = engine->FindComponent<GameManager>();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_EQ(gm->entity().name, "Game Manager");
+  EXPECT_EQ(&gm->cannon->entity(), &gm->entity());
+  EXPECT_EQ(&gm->missileLauncher->entity(), &gm->entity());
+  ASSERT_TRUE(gm->player && gm->playerPlane && gm->playerInput && gm->soundManager && gm->gameObjectPool);
+  engine::Entity& root = gm->playerInput->entity();
+  EXPECT_EQ(&gm->player->entity(), &root);
+  EXPECT_EQ(&gm->playerPlane->entity(), &root);
+  EXPECT_EQ(gm->gameObjectPool->gameManager.Get(), gm);  // set by the scene over the pool's template
+  EXPECT_EQ(gm->soundManager->gameManager.Get(), gm);
+  const PlaneEngineSound* engineSound = gm->soundManager->playerPlaneEngineSound.Get();
+  ASSERT_NE(engineSound, nullptr);
+  EXPECT_EQ(engineSound->entity().name, "Engine Sound");
+  EXPECT_EQ(engineSound->entity().parent(), &root);
+  EXPECT_EQ(gm->playerInput->playerPlaneEngineSound.Get(), engineSound);
+  EXPECT_TRUE(engineSound->audioSource->loop());
+  EXPECT_EQ(engineSound->audioSource->outputGroup(), "World");
+  EXPECT_TRUE(engineSound->isPlaying());
+  EXPECT_EQ(gm->player->playerCannon->entity().name, "Player Cannon");
+  EXPECT_TRUE(gm->player->playerLocator);
+  ASSERT_TRUE(gm->playerPlane->modelBirthplace);
+
+  const glm::vec3 birth = gm->playerPlane->modelBirthplace->transform().position();
+  std::set<std::string> drones;
+  ASSERT_EQ(gm->aiPlaneManager->aiPlanes.size(), 4u);
+  for (float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    SCOPED_TRACE(heading);
+    const glm::vec3 travel = engine::Transform::QuatFromEuler({0, heading, 0}) * glm::vec3(0, 0, -1);
+    int ahead = 0;
+    for (const auto& h : gm->aiPlaneManager->aiPlanes) {
+      const AIPlane& a = *h.Get();
+      ASSERT_TRUE(a.IsPresent() && a.flightModel && a.aiPlaneEngineSound);
+      const glm::vec3 to = a.flightModel->GetPosition() - birth;
+      if (glm::dot(to, travel) > 120 && glm::dot(to, travel) < 180 && glm::length(to - travel * glm::dot(to, travel)) < 40)
+        ++ahead;
+      EXPECT_EQ(a.flightModel->entity().tag, "AIPlane");
+      EXPECT_TRUE(a.aiPlaneEngineSound->isPlaying());
+      EXPECT_LT(a.aiPlaneEngineSound->defaultPlaneEngineSoundVolume, engineSound->defaultPlaneEngineSoundVolume);
+      drones.insert(a.flightModel->entity().name);
+    }
+    EXPECT_EQ(ahead, 1);
+  }
+  EXPECT_GE(drones.size(), 2u);
+  for (const std::string& name : drones) EXPECT_NE(engine->assets().FindFile("meshes/" + name + ".json"), "");
+}
+
+// Flying straight on, the new plane comes down to its flight level, its gun
+// finds the drone ahead and its bullets stop on it; the drones keep circling
+// where they are.
+TEST_F(GameSceneTest, TheGunFindsTheDroneAheadAndItsBulletsStopOnIt) {
+  engine->LoadSceneNow("game");
+  engine->Frame();
+  GameManager* gm = engine->FindComponent<GameManager>();
+  ASSERT_NE(gm, nullptr);
+  std::vector<glm::vec3> slots;
+  for (const auto& h : gm->aiPlaneManager->aiPlanes) slots.push_back(h->entity().transform().position());
+  bool hit = false;
+  while (engine->time().time < 8 && !hit) {
+    engine->Frame();
+    for (const auto& r : gm->gameObjectPool->pooledBullet) {
+      const Bullet& b = *r.bullet.Get();
+      // Stopped, still by a drone: a hit, not the air burst far beyond it.
+      if (r.inGame && !b.moveFwd->enabled() && b.entity().tag == "BulletPlayer")
+        for (const auto& h : gm->aiPlaneManager->aiPlanes)
+          hit = hit || glm::distance(b.transform().position(), h->flightModel->GetPosition()) < 8;
+    }
+  }
+  EXPECT_TRUE(hit);
+  EXPECT_GT(Game::stats.shotsFired, 0);
+  for (size_t n = 0; n < slots.size(); ++n)
+    EXPECT_LT(glm::distance(gm->aiPlaneManager->aiPlanes[n]->flightModel->GetPosition(), slots[n]), 45);
 }
 
 }  // namespace
