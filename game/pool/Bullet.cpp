@@ -97,8 +97,9 @@ void Bullet::OnTriggerEnter(engine::Collider& other) {
   // even a second volume met in the same step.
   const engine::SphereCollider* c = col.Get();
   if (!c || !c->enabled()) return;
-  const engine::Entity& e = other.entity();
-  if (e.CompareTag("CollisionPredict") || e.CompareTag("Bullet - unset") || e.CompareTag("Item")) return;
+  // Compared in place: a tag built as a string for each contact would cost an allocation.
+  const std::string& tag = other.entity().tag;
+  if (tag == "CollisionPredict" || tag == "Bullet - unset" || tag == "Item") return;
   ImpactSimulation();
 }
 
@@ -121,7 +122,7 @@ void Bullet::StopBulletGameplayActions() {
 void Bullet::EndOfLifetimeWhileNoImpactBefore() {
   StopBulletGameplayActions();
   // An enemy's bullet bursts audibly; the player's own bursts silently.
-  if (!entity().CompareTag("BulletAI")) return;
+  if (entity().tag != "BulletAI") return;
   const GameManager* gm = GameManagerOf(gameObjectPool);
   if (SoundManager* sound = gm ? gm->soundManager.Get() : nullptr) sound->Play(SoundManager::soundId::bulletAirExplo, 1);
 }

@@ -1,0 +1,109 @@
+// A drone under fire: the game's pool and sound manager, the player's plane
+// held still with its gun on auto-fire at a drone 60 units ahead, through the
+// real frame loop. Every frame the gun checks and fires, bullets fly, stop on
+// the drone with their puff and go back to the pool, so a steady frame shows
+// what firing, flight, impacts, returns and puffs cost, and that they allocate
+// nothing.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <algorithm>
+
+#include "bench/Allocations.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/render/RegisterRender.h"
+#include "game/RegisterGame.h"
+#include "game/ai/AIPlane.h"
+#include "game/ai/AIPlaneManager.h"
+#include "game/flight/FlightModel.h"
+#include "game/flight/PlayerInput.h"
+#include "game/pool/GameObjectPool.h"
+#include "game/progress/Game.h"
+#include "game/progress/GameManager.h"
+
+namespace {
+
+constexpr const char* kScene = R"({ "entities": [
+  { "name": "Camera", "tag": "MainCamera" },
+  { "name": "Definitions", "components": [ { "type": "PlaneDefinitions", "planes": [
+    { "readableName": "Kestrel", "model": "template:plane_01_kestrel", "publicInPlaneSelectPanel": true } ] } ] },
+  { "id": "gm", "name": "Game Manager", "components": [
+    { "type": "GameManager", "gameObjectPool": "#pool/GameObjectPool", "aiPlaneManager": "#gm/AIPlaneManager",
+      "soundManager": "#sound/SoundManager", "player": "#player/Player", "playerPlane": "#player/PlayerPlane",
+      "playerInput": "#player/PlayerInput" },
+    { "type": "AIPlaneManager", "aiPlanes": [ "#drone/AIPlane" ] },
+    { "type": "PlayerPlaneStarter", "gameManager": "#gm/GameManager" } ] },
+  { "template": "object_pool", "id": "pool", "components": [ { "type": "GameObjectPool", "gameManager": "#gm/GameManager" } ] },
+  { "template": "sound_manager", "id": "sound", "components": [ { "type": "SoundManager", "gameManager": "#gm/GameManager",
+    "playerPlaneEngineSound": "#engine/PlaneEngineSound" } ] },
+  { "id": "birthplace", "position": [0, 25, 0] },
+  { "id": "locator", "position": [0, 25, 0], "components": [ { "type": "PlayerLocator" } ] },
+  { "id": "player", "name": "Player", "components": [
+    { "type": "PlayerInput", "gameManager": "#gm/GameManager", "inputEnableDelay": 1000000 },
+    { "type": "Player", "gameManager": "#gm/GameManager", "playerLocator": "#locator/PlayerLocator",
+      "playerCannon": "#gun/PlayerCannon" },
+    { "type": "PlayerPlane", "gameManager": "#gm/GameManager", "modelBirthplace": "#birthplace", "descentSpeed": 1 } ],
+    "children": [
+      { "template": "engine_sound", "id": "engine" },
+      { "id": "gun", "components": [
+        { "type": "PlayerCannon", "gameManager": "#gm/GameManager", "cannon": "#gun/Cannon", "autoFireMaxAngle": 12,
+          "autoFireMaxDistance": 130, "autoFireCannonSpread": 1.5 },
+        { "type": "Cannon", "gameManager": "#gm/GameManager" } ] } ] },
+  { "id": "drone", "position": [0, 25, -60], "components": [
+    { "type": "AIPlane", "gameManager": "#gm/GameManager", "aiPlaneEngineSound": "#drone_engine/PlaneEngineSound" },
+    { "type": "AIPlaneStarter", "planePrefab": "template:drone_01_target" } ],
+    "children": [ { "template": "engine_sound", "id": "drone_engine" } ] }
+] })";
+
+std::unique_ptr<engine::Engine> MakeEngine() {
+  engine::EngineConfig c;
+  c.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
+  auto e = std::make_unique<engine::Engine>(c);
+  engine::RegisterPhysics(*e);
+  engine::RenderConfig rc;
+  rc.backend = engine::RenderBackend::Null;
+  engine::RegisterRender(*e, rc);
+  engine::RegisterAudio(*e, true);
+  game::RegisterComponents(e->registry());
+  for (engine::Entity* root : engine::SceneLoader::BuildSceneFromText(*e, kScene, "bench.json")) e->Adopt(root);
+  e->Frame();
+  // Both stand still, the plane facing the drone; the drone keeps turning on the spot.
+  game::GameManager* gm = e->FindComponent<game::GameManager>();
+  game::FlightModel* plane = gm->playerInput->flightModel.Get();
+  plane->AdjustModelForwardSpeed(0);
+  plane->AdjustTurnManually(0);
+  gm->aiPlaneManager->aiPlanes[0]->flightModel->AdjustModelForwardSpeed(0);
+  return e;
+}
+
+void BM_DroneUnderFire(benchmark::State& state) {
+  auto e = MakeEngine();
+  const game::GameObjectPool& pool = *e->FindComponent<game::GameObjectPool>();
+  e->RunFrames(600);  // every bullet and puff of the pool has been round at least once
+  const int shotsBefore = game::Game::stats.shotsFired;
+  int mostBullets = 0, mostPuffs = 0;
+  uint64_t frames = 0;
+  const uint64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    e->Frame();
+    ++frames;
+    int bullets = 0, puffs = 0;
+    for (const auto& r : pool.pooledBullet) bullets += r.inGame;
+    for (const auto& r : pool.pooledPlaneSmokeSource) puffs += r.inGame;
+    mostBullets = std::max(mostBullets, bullets);
+    mostPuffs = std::max(mostPuffs, puffs);
+  }
+  const uint64_t allocs = bench::AllocationCount() - before;
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+  state.counters["shots_per_second"] =
+      frames ? static_cast<double>(game::Game::stats.shotsFired - shotsBefore) * 60.0 / static_cast<double>(frames) : 0;
+  state.counters["bullets_in_play_max"] = mostBullets;
+  state.counters["puffs_in_play_max"] = mostPuffs;
+}
+BENCHMARK(BM_DroneUnderFire)->MinTime(2.0);
+
+}  // namespace
