@@ -39,7 +39,7 @@ class PhysicsWorld : public Subsystem {
   // A volume that moves farther than its own size in one step is swept from
   // where it was, so fast bullets stop at thin volumes; a jump longer than this
   // (the world shifting a plane by a tile) is a teleport and is not swept. A
-  // bullet at 150 units per second covers 50 between steps in a 1/3 s stall.
+  // bullet at 180 units per second covers 60 between steps in a 1/3 s stall.
   static constexpr float kTeleportDistance = 60.0f;
 
   explicit PhysicsWorld(Engine& engine);

@@ -113,6 +113,10 @@ TEST_F(GameSceneTest, TheSelectedPlaneFliesOverTheGroundAndTheCameraFollows) {
   engine->RunFrames(120);
   EXPECT_GT(glm::dot(fm.GetPosition() - start, travel), 50);  // nose first, whichever of the four headings
   EXPECT_GT(fm.GetPosition().y, 10);
+  // The player locator goes with the plane: bullets measure their range from it.
+  const PlayerLocator* locator = engine->FindComponent<PlayerLocator>();
+  ASSERT_NE(locator, nullptr);
+  EXPECT_EQ(locator->GetPosition(), fm.GetPosition());
   engine::Entity* camera = engine->FindWithTag("MainCamera");
   ASSERT_NE(camera, nullptr);
   const glm::vec3 offset = camera->transform().position() - fm.GetPosition();
