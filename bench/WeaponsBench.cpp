@@ -11,12 +11,8 @@
 #include <algorithm>
 
 #include "bench/Allocations.h"
-#include "engine/audio/AudioSystem.h"
+#include "bench/BenchEngine.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SceneLoader.h"
-#include "engine/physics/RegisterPhysics.h"
-#include "engine/render/RegisterRender.h"
-#include "game/RegisterGame.h"
 #include "game/ai/AIPlane.h"
 #include "game/ai/AIPlaneManager.h"
 #include "game/flight/FlightModel.h"
@@ -60,16 +56,7 @@ constexpr const char* kScene = R"({ "entities": [
 ] })";
 
 std::unique_ptr<engine::Engine> MakeEngine() {
-  engine::EngineConfig c;
-  c.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
-  auto e = std::make_unique<engine::Engine>(c);
-  engine::RegisterPhysics(*e);
-  engine::RenderConfig rc;
-  rc.backend = engine::RenderBackend::Null;
-  engine::RegisterRender(*e, rc);
-  engine::RegisterAudio(*e, true);
-  game::RegisterComponents(e->registry());
-  for (engine::Entity* root : engine::SceneLoader::BuildSceneFromText(*e, kScene, "bench.json")) e->Adopt(root);
+  auto e = bench::MakeGameEngine(kScene);
   e->Frame();
   // Both stand still, the plane facing the drone; the drone keeps turning on the spot.
   game::GameManager* gm = e->FindComponent<game::GameManager>();

@@ -1,11 +1,11 @@
 #include "game/sound/PlaneEngineSound.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "game/sound/FadeOut.h"
 
 namespace game {
 
@@ -145,15 +145,9 @@ engine::Routine PlaneEngineSound::FadeOutCoroutine() {
   for (;;) {
     engine::AudioSource* s = audioSource.Get();
     if (!s) co_return;
-    if (s->volume() <= 0.001f) {
-      s->SetVolume(0);
-      s->Pause();
-      RestoreVolume();  // paused at full volume, ready for the next Play
-      co_return;
-    }
+    // The real time since the fade began, not since the last frame.
     unscaledDeltaTime = static_cast<float>(engine().time().realTime) - lastRealTimeSinceStartup;
-    const float f = std::min(unscaledDeltaTime * fadeOutTimeScaleMultiplier, 1.0f);
-    s->SetVolume(s->volume() + (0.0f - s->volume()) * f);
+    if (!FadeOutStep(*s, unscaledDeltaTime, fadeOutTimeScaleMultiplier, defaultPlaneEngineSoundVolume)) co_return;
     co_await engine::NextFrame();
   }
 }

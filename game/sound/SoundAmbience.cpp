@@ -1,11 +1,10 @@
 #include "game/sound/SoundAmbience.h"
 
-#include <algorithm>
-
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/RegisterGame.h"
+#include "game/sound/FadeOut.h"
 
 namespace game {
 
@@ -93,15 +92,8 @@ engine::Routine SoundAmbience::FadeOutCoroutine() {
   for (;;) {
     engine::AudioSource* s = audioSource.Get();
     if (!s) co_return;
-    if (s->volume() <= 0.001f) {
-      s->SetVolume(0);
-      s->Pause();
-      RestoreVolume();
-      co_return;
-    }
     unscaledDeltaTime = static_cast<float>(engine().time().realTime) - lastRealTimeSinceStartup;
-    const float f = std::min(unscaledDeltaTime * fadeOutTimeScaleMultiplier, 1.0f);
-    s->SetVolume(s->volume() * (1.0f - f));
+    if (!FadeOutStep(*s, unscaledDeltaTime, fadeOutTimeScaleMultiplier, defaultAmbienceVolume)) co_return;
     co_await engine::NextFrame();
   }
 }

@@ -209,27 +209,25 @@ void SoundManager::PauseAIPlaneEngineSoundWithFade(AIPlane& aiPlaneInstance) {
   if (PlaneEngineSound* e = aiPlaneInstance.aiPlaneEngineSound.Get()) e->FadeOut();
 }
 
-void SoundManager::PauseAllAIPlanesEngineSounds() {
+template <class F>
+void SoundManager::ForEachPresentAIPlaneEngineSound(F&& f) const {
   const GameManager* gm = gameManager.Get();
   const AIPlaneManager* manager = gm ? gm->aiPlaneManager.Get() : nullptr;
   if (!manager) return;
   for (const auto& slot : manager->aiPlanes) {
-    AIPlane* a = slot.Get();
+    const AIPlane* a = slot.Get();
     if (!a || !a->IsPresent()) continue;
-    if (PlaneEngineSound* e = a->aiPlaneEngineSound.Get()) e->Pause();
+    if (PlaneEngineSound* e = a->aiPlaneEngineSound.Get()) f(*e);
   }
+}
+
+void SoundManager::PauseAllAIPlanesEngineSounds() {
+  ForEachPresentAIPlaneEngineSound([](PlaneEngineSound& e) { e.Pause(); });
 }
 
 void SoundManager::PlayAllAIPlanesEngineSounds() {
   if (!gameSound) return;
-  const GameManager* gm = gameManager.Get();
-  const AIPlaneManager* manager = gm ? gm->aiPlaneManager.Get() : nullptr;
-  if (!manager) return;
-  for (const auto& slot : manager->aiPlanes) {
-    AIPlane* a = slot.Get();
-    if (!a || !a->IsPresent()) continue;
-    if (PlaneEngineSound* e = a->aiPlaneEngineSound.Get()) e->Play();
-  }
+  ForEachPresentAIPlaneEngineSound([](PlaneEngineSound& e) { e.Play(); });
 }
 
 void SoundManager::PauseWorldSoundSubmix() { SetWorldSubmixLevel(silentWorldVolumeLevel); }

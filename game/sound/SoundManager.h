@@ -149,6 +149,8 @@ class SoundManager : public engine::Component {
 
  private:
   void SetWorldSubmixLevel(float worldSubmixLevel);
+  template <class F>
+  void ForEachPresentAIPlaneEngineSound(F&& f) const;
   bool PlayLimited(const Clip& clip, float minDelay, float& lastPlayed, float volume);
   void PlayClip(const Clip& clip, float volume);
   void Note(soundId id);

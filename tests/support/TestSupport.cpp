@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/SceneLoader.h"
+
 namespace testsupport {
 
 std::unique_ptr<engine::Engine> MakeEngine(uint64_t seed) {
@@ -28,6 +30,15 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+std::string SceneLoadError(engine::Engine& engine, const std::string& text, const std::string& file) {
+  try {
+    for (engine::Entity* root : engine::SceneLoader::BuildSceneFromText(engine, text, file)) engine.DestroyImmediate(root);
+  } catch (const engine::LoadError& e) {
+    return e.what();
+  }
+  return "";
 }
 
 std::string ReadFile(const std::string& path) {

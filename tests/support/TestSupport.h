@@ -27,6 +27,10 @@ class TempDir {
   std::string path_;
 };
 
+// Builds the scene from text: "" when it loads (what it built is destroyed
+// again, no hook having run), else the load error's message.
+std::string SceneLoadError(engine::Engine& engine, const std::string& text, const std::string& file);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 

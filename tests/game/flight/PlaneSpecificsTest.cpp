@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/SceneLoader.h"
 #include "game/RegisterGame.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,16 +25,9 @@ TEST(PlaneSpecifics, ParachutesAndTheFiringPeriodAreCheckedAtLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
-    std::string message;
-    try {
-      for (engine::Entity* e : engine::SceneLoader::BuildSceneFromText(
-               *engine, std::string(R"({ "entities": [ { "components": [ { "type": "PlaneSpecifics", )") + c.fields +
-                            " } ] } ] }",
-               "plane.json"))
-        engine->DestroyImmediate(e);
-    } catch (const engine::LoadError& e) {
-      message = e.what();
-    }
+    const std::string message = testsupport::SceneLoadError(
+        *engine, std::string(R"({ "entities": [ { "components": [ { "type": "PlaneSpecifics", )") + c.fields + " } ] } ] }",
+        "plane.json");
     if (*c.expected == 0) {
       EXPECT_EQ(message, "");
     } else {

@@ -8,7 +8,6 @@
 
 #include <sstream>
 
-#include "engine/core/SceneLoader.h"
 #include "game/pool/Bullet.h"
 #include "tests/support/PlayerSideFixture.h"
 
@@ -165,16 +164,9 @@ TEST_F(PlayerCannonTest, BadBoundsFailAtLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
-    std::string message;
-    try {
-      for (engine::Entity* e : engine::SceneLoader::BuildSceneFromText(
-               *engine, std::string(R"({ "entities": [ { "components": [ { "type": "PlayerCannon", )") + c.fields +
-                            " } ] } ] }",
-               "gun.json"))
-        engine->DestroyImmediate(e);
-    } catch (const engine::LoadError& e) {
-      message = e.what();
-    }
+    const std::string message = testsupport::SceneLoadError(
+        *engine, std::string(R"({ "entities": [ { "components": [ { "type": "PlayerCannon", )") + c.fields + " } ] } ] }",
+        "gun.json");
     if (*c.expected == 0) {
       EXPECT_EQ(message, "");
     } else {

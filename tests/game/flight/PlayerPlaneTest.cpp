@@ -7,7 +7,6 @@
 
 #include <set>
 
-#include "engine/core/SceneLoader.h"
 #include "engine/core/Template.h"
 #include "game/pool/PlaneSmokeSource.h"
 #include "game/progress/PlaneDefinitions.h"
@@ -175,19 +174,14 @@ TEST_F(PlayerPlaneTest, ABadDescentOrNoBirthplaceFailsAtLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
-    try {
-      engine::SceneLoader::BuildSceneFromText(
-          *engine,
-          std::string(R"({ "entities": [ { "id": "b" }, { "components": [ { "type": "PlayerPlane", )") + c.fields +
-              " } ] } ] }",
-          "plane.json");
-      ADD_FAILURE() << "loaded";
-    } catch (const engine::LoadError& e) {
-      const std::string m = e.what();
-      EXPECT_NE(m.find(std::string("plane.json: /entities/1/components/0: PlayerPlane: ") + c.expected),
-                std::string::npos)
-          << m;
-    }
+    const std::string m = testsupport::SceneLoadError(
+        *engine,
+        std::string(R"({ "entities": [ { "id": "b" }, { "components": [ { "type": "PlayerPlane", )") + c.fields +
+            " } ] } ] }",
+        "plane.json");
+    EXPECT_NE(m.find(std::string("plane.json: /entities/1/components/0: PlayerPlane: ") + c.expected),
+              std::string::npos)
+        << m;
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/SceneLoader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -192,16 +191,11 @@ TEST_F(BulletTest, BadSpeedsOrTrailFactorFailAtLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
-    try {
-      engine::SceneLoader::BuildSceneFromText(
-          *engine, std::string(R"({ "entities": [ { "components": [ { "type": "Bullet", )") + c.fields + " } ] } ] }",
-          "bullet.json");
-      ADD_FAILURE() << "loaded";
-    } catch (const engine::LoadError& e) {
-      const std::string m = e.what();
-      EXPECT_NE(m.find("bullet.json: /entities/0/components/0: Bullet: "), std::string::npos) << m;
-      EXPECT_NE(m.find(std::string(c.expected) + " must be greater than 0"), std::string::npos) << m;
-    }
+    const std::string m = testsupport::SceneLoadError(
+        *engine, std::string(R"({ "entities": [ { "components": [ { "type": "Bullet", )") + c.fields + " } ] } ] }",
+        "bullet.json");
+    EXPECT_NE(m.find("bullet.json: /entities/0/components/0: Bullet: "), std::string::npos) << m;
+    EXPECT_NE(m.find(std::string(c.expected) + " must be greater than 0"), std::string::npos) << m;
   }
 }
 

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/SceneLoader.h"
 #include "tests/support/PlayerSideFixture.h"
 
 namespace game {
@@ -171,16 +170,11 @@ TEST_F(PlaneEngineSoundTest, AMissingClipOrANonPositiveFadeFailsAtLoad) {
        "fadeOutTimeScaleMultiplier must be greater than 0"},
   };
   for (const Case& c : cases) {
-    try {
-      engine::SceneLoader::BuildSceneFromText(
-          *engine, R"({ "entities": [ { "components": [ { "type": "PlaneEngineSound", )" + c.fields + " } ] } ] }",
-          "engine.json");
-      ADD_FAILURE() << "loaded: " << c.fields;
-    } catch (const engine::LoadError& e) {
-      const std::string m = e.what();
-      EXPECT_NE(m.find("engine.json: /entities/0/components/0: PlaneEngineSound: " + c.expected), std::string::npos)
-          << m;
-    }
+    const std::string m = testsupport::SceneLoadError(
+        *engine, R"({ "entities": [ { "components": [ { "type": "PlaneEngineSound", )" + c.fields + " } ] } ] }",
+        "engine.json");
+    EXPECT_NE(m.find("engine.json: /entities/0/components/0: PlaneEngineSound: " + c.expected), std::string::npos)
+        << m;
   }
 }
 
