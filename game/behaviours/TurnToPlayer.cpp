@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "game/flight/Player.h"
+#include "game/flight/PlayerLocator.h"
+#include "game/progress/GameManager.h"
 
 namespace game {
 
@@ -25,11 +28,18 @@ glm::quat Nlerp(const glm::quat& a, glm::quat b, float t) {
 
 void TurnToPlayer::Register(engine::Registry& r) {
   r.Register<TurnToPlayer>("TurnToPlayer")
+      .Field("gameManager", &TurnToPlayer::gameManager)
       .Field("turnSpeed", &TurnToPlayer::turnSpeed)
       .Field("maxDeltaAngle", &TurnToPlayer::maxDeltaAngle);
 }
 
 void TurnToPlayer::OnCreate() { initialRotation = transform().rotation(); }
+
+void TurnToPlayer::OnUpdate() {
+  const GameManager* gm = gameManager.Get();
+  const Player* player = gm ? gm->player.Get() : nullptr;
+  if (const PlayerLocator* locator = player ? player->playerLocator.Get() : nullptr) TurnTowards(locator->GetPosition());
+}
 
 void TurnToPlayer::TurnTowards(const glm::vec3& playerPosition) {
   relativePosition = playerPosition - transform().position();

@@ -15,13 +15,13 @@ class Registry;
 
 namespace game {
 
+class GameManager;
 
 class TurnToPlayer : public engine::Component {
  public:
   static void Register(engine::Registry& r);
 
-  // gameManager: the player locator is reached through the game manager, which
-  // is not in the game yet; until then the entity turns only when told where.
+  engine::Handle<GameManager> gameManager;  // the way to the player locator
   float turnSpeed = 1;      // interpolation factor per second
   float maxDeltaAngle = 0;  // degrees either side of initialRotation; 0 means no limit
   glm::quat initialRotation{1, 0, 0, 0};  // world rotation on creation
@@ -29,6 +29,7 @@ class TurnToPlayer : public engine::Component {
   glm::quat desiredRotation{1, 0, 0, 0};
 
   void OnCreate() override;
+  void OnUpdate() override;
 
   // One frame of turning towards the player standing at playerPosition.
   void TurnTowards(const glm::vec3& playerPosition);

@@ -1,4 +1,4 @@
-// Registration of the sound manager, the ambience and the danger alert.
+// Registration of the sound manager, the ambience, the danger alert and the engine sounds.
 #pragma once
 
 namespace engine {

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "game/flight/PlayerLocator.h"
 #include "tests/game/behaviours/BehaviourFixture.h"
+#include "tests/support/PlayerSideFixture.h"
 
 namespace {
 
@@ -56,6 +58,23 @@ TEST_F(TurnToPlayerTest, EasesTowardsThePlayerAtTurnSpeedOnGameTime) {
   engine->Frame();
   ttp->TurnTowards({-100, 0, 0});  // paused: no turning
   ExpectRotation(e->transform().rotation(), Euler(0, 90, 0));
+}
+
+// In a game scene it follows the player locator by itself, every frame.
+class TurnToPlayerInTheGame : public testsupport::PlayerSideTest {};
+
+TEST_F(TurnToPlayerInTheGame, FollowsThePlayerLocator) {
+  Start();
+  engine::Entity* gun = engine->CreateEntity("Ground gun");
+  gun->transform().SetPosition({100, 0, 0});
+  auto* ttp = gun->AddComponent<game::TurnToPlayer>();
+  ttp->gameManager = gm;
+  ttp->turnSpeed = 60;
+  engine->RunFrames(2);
+  ExpectRotation(gun->transform().rotation(), Euler(0, -90, 0), 1e-3f);  // the locator stands at (0, 30, 0)
+  gm->player->playerLocator->transform().SetPosition({100, 30, 100});
+  engine->RunFrames(2);
+  ExpectRotation(gun->transform().rotation(), Euler(0, 0, 0), 1e-3f);
 }
 
 }  // namespace
