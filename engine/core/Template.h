@@ -38,6 +38,9 @@ class Template {
 
   const std::string& name() const { return name_; }
   const std::string& file() const { return file_; }
+  // The prototype's root entity, for looking at what every copy's root carries
+  // (it never goes live: no hook of it ever runs).
+  const Entity& root() const { return *prototype_.front(); }
 
   // A copy owned by the engine but not yet live (Engine::Adopt runs its hooks).
   // Layer names are looked up in `layers`, or added to it with addUnknownLayers;

@@ -1,9 +1,9 @@
 #include "game/progress/PlaneDefinitions.h"
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Engine.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Template.h"
+#include "game/flight/FlightModel.h"
+#include "game/flight/PlaneSpecifics.h"
 #include "game/progress/Game.h"
 
 namespace game {
@@ -29,20 +29,6 @@ int PlaneDefinitions::GetNumberOfPublicPlaneModels() {
 
 namespace {
 
-// Whether the template's root entity lists a component of this type (a root
-// that is itself a template counts that one's root too).
-bool RootHas(PlaneDefinitions& d, const engine::Template& t, const std::string& type, int depth = 0) {
-  const nlohmann::json& root = t.root();
-  if (!root.is_object()) return false;
-  if (auto it = root.find("components"); it != root.end() && it->is_array())
-    for (const auto& c : *it)
-      if (c.is_object() && c.value("type", std::string()) == type) return true;
-  auto base = root.find("template");
-  if (base == root.end() || !base->is_string() || depth > 8) return false;
-  std::shared_ptr<const engine::Template> b = d.engine().assets().Get<engine::Template>(base->get<std::string>());
-  return b && RootHas(d, *b, type, depth + 1);
-}
-
 // The identifiers end up joined by "," in the store, so a comma, an empty id or
 // a repeated one would corrupt ownership.
 std::string CheckPlanes(PlaneDefinitions& d) {
@@ -56,9 +42,11 @@ std::string CheckPlanes(PlaneDefinitions& d) {
     for (size_t m = 0; m < n; ++m)
       if (d.planes[m].model.name == id) return at + "/model: the plane identifier \"" + id + "\" repeats planes/" + std::to_string(m);
     // The player plane flies the copy and reads its tuning from these two.
-    for (const char* type : {"FlightModel", "PlaneSpecifics"})
-      if (!RootHas(d, *p.model.get(), type))
-        return at + "/model: the plane template \"" + id + "\" needs a " + type + " on its root entity";
+    const engine::Entity& root = p.model.get()->root();
+    if (!root.GetComponent<FlightModel>())
+      return at + "/model: the plane template \"" + id + "\" needs a FlightModel on its root entity";
+    if (!root.GetComponent<PlaneSpecifics>())
+      return at + "/model: the plane template \"" + id + "\" needs a PlaneSpecifics on its root entity";
     if (p.unlockPurchaseOnLevel < 1 || p.unlockPurchaseOnLevel > Game::highestLevelAvailable)
       return at + "/unlockPurchaseOnLevel must be 1..6, is " + std::to_string(p.unlockPurchaseOnLevel);
     if (p.purchasePrice < 0 || p.purchasePrice > PlayerAssets::maxCredits)

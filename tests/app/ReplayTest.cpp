@@ -67,8 +67,13 @@ TEST_F(ReplayTest, AnAutopilotGameReplaysVerifiedAndAMovedEventDivergesAtItsFram
   testsupport::WriteFile(dir.File("moved.replay"), Joined(lines));
   EXPECT_EQ(Replay(dir.File("moved.replay"), out), 3) << out;
   const long long check = (frame / 60 + 1) * 60;
-  EXPECT_NE(out.find("replay diverged at frame " + std::to_string(check) + ": 'player' differs"), std::string::npos)
-      << out << " (event moved from frame " << frame << ")";
+  // The first section that differs names it: the flight, or the engine sound
+  // whose pitch follows the flight (sections are compared in name order).
+  const std::string at = "replay diverged at frame " + std::to_string(check) + ": '";
+  const size_t found = out.find(at);
+  ASSERT_NE(found, std::string::npos) << out << " (event moved from frame " << frame << ")";
+  const std::string section = out.substr(found + at.size(), out.find('\'', found + at.size()) - found - at.size());
+  EXPECT_TRUE(section == "audio" || section == "player") << out;
 }
 
 TEST_F(ReplayTest, AReplayCutInsideALinePlaysToItsLastWholeFrame) {
