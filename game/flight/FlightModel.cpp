@@ -10,8 +10,8 @@
 #include "game/ai/AIPlane.h"
 #include "game/flight/PlayerPlane.h"
 #include "game/pool/GameObjectPool.h"
-#include "game/progress/GameManager.h"
 #include "game/pool/PlaneSmokeSource.h"
+#include "game/progress/GameManager.h"
 
 namespace game {
 
