@@ -15,7 +15,6 @@
 #include "game/flight/PlayerLocator.h"
 #include "game/flight/PlayerPlane.h"
 #include "game/flight/PlayerPlaneStarter.h"
-#include "game/flight/SimpleFollowCamera.h"
 #include "game/pool/RegisterPool.h"
 #include "game/progress/DataTypes.h"
 #include "game/progress/Game.h"
@@ -46,7 +45,6 @@ void RegisterComponents(engine::Registry& r) {
   Cannon::Register(r);
   MissileLauncher::Register(r);
   PlayerPlaneStarter::Register(r);
-  SimpleFollowCamera::Register(r);
   AIPlaneManager::Register(r);
   AIPlane::Register(r);
   AIPlaneStarter::Register(r);

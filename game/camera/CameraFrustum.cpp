@@ -8,11 +8,13 @@
 #include "engine/render/Renderer.h"
 #include "game/camera/CameraTrace.h"
 #include "game/flight/PlayerInput.h"
+#include "game/progress/GameManager.h"
 
 namespace game {
 
 void CameraFrustum::Register(engine::Registry& r) {
   r.Register<CameraFrustum>("CameraFrustum")
+      .Field("gameManager", &CameraFrustum::gameManager)
       .Field("FOVAdjustSmoothingSpeed", &CameraFrustum::FOVAdjustSmoothingSpeed)
       .Field("cameraFOVAdj", &CameraFrustum::cameraFOVAdj)
       .Field("cameraFarClipPlaneAdj", &CameraFrustum::cameraFarClipPlaneAdj)
@@ -56,8 +58,8 @@ void CameraFrustum::OnStart() {
 void CameraFrustum::OnUpdate() {
   const engine::Camera* cam = thisCamera.Get();
   if (!cam) return;
-  if (!playerInput_) playerInput_ = engine().FindComponent<PlayerInput>();
-  const PlayerInput* input = playerInput_.Get();
+  const GameManager* gm = gameManager.Get();
+  const PlayerInput* input = gm ? gm->playerInput.Get() : nullptr;
   if (!input) {
     currentSmoothedRenderingFOV = cam->fieldOfView;
     return;

@@ -13,14 +13,13 @@ class Registry;
 
 namespace game {
 
-class PlayerInput;
+class GameManager;
 
 class CameraFrustum : public engine::Component {
  public:
   static void Register(engine::Registry& r);
 
-  // gameManager: the player input is reached through the game manager once the
-  // game has one; until then it is the scene's player input.
+  engine::Handle<GameManager> gameManager;  // reaches the player input; none: the camera keeps its own view
   float FOVAdjustSmoothingSpeed = 0;     // per real second; finite, >= 0
   float currentSmoothedRenderingFOV = 0;  // degrees, what the image is drawn with
   int cameraFOVAdj = 60;                 // culling field of view, 1..179
@@ -36,9 +35,6 @@ class CameraFrustum : public engine::Component {
 
   void PreCullAdjust(engine::Camera& cam);
   void PreRenderAdjust(engine::Camera& cam);
-
- private:
-  engine::Handle<PlayerInput> playerInput_;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/camera/CameraFrustum.h"
 #include "game/camera/CameraPlacement.h"
 #include "game/camera/Follow.h"
+#include "game/camera/FollowPlayer.h"
 #include "game/camera/GameFader.h"
 #include "game/camera/ImgFxBlit.h"
 #include "game/camera/ImgFxPostprocess.h"
@@ -14,6 +15,7 @@
 namespace game {
 
 void RegisterCamera(engine::Registry& r) {
+  FollowPlayer::Register(r);
   Follow::Register(r);
   CameraBaseFOV::Register(r);
   CameraFrustum::Register(r);

@@ -7,6 +7,9 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "game/camera/CameraBaseFOV.h"
+#include "game/camera/FollowPlayer.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/PlaneSpecifics.h"
 #include "game/flight/PlayerPlane.h"
@@ -42,11 +45,18 @@ void PlayerInput::OnCreate() {
   // Input scripts map touches with the same default size when there is no screen.
   const engine::Screen* screen = engine().GetSubsystem<engine::Screen>();
   halfOfScreenWidth = static_cast<float>(screen ? screen->width() : engine::Screen::kDefaultWidth) * 0.5f;
-  mainCamera = engine().FindWithTag("MainCamera");
+  engine::Entity* camera = engine().FindWithTag("MainCamera");
+  mainCamera = camera ? camera->GetComponent<engine::Camera>() : nullptr;
+  if (CameraBaseFOV* base = camera ? camera->GetComponent<CameraBaseFOV>() : nullptr)
+    defaultCameraFieldOfView = base->CalculateBaseFOV();
+  else if (const engine::Camera* c = mainCamera.Get())
+    defaultCameraFieldOfView = c->fieldOfView;
+  // Until the first plane flies, the camera is asked for its base view, not for 0.
+  currentCameraFOVValue = defaultCameraFieldOfView;
   // The children are not active yet while the scene's creation hooks run.
   playerPlaneEngineSound = entity().GetComponentInChildren<PlaneEngineSound>(true);
-  // The base field of view and the camera rig come from their components here
-  // once the game has them.
+  const engine::Entity* rig = camera ? camera->parent() : nullptr;
+  cameraFollowPlayer = rig ? rig->GetComponent<FollowPlayer>() : nullptr;
 
   engine::Handle<PlayerInput> self(this);
   engine().AddTraceSection("player", [self](void* json) {
@@ -73,14 +83,16 @@ void PlayerInput::OnUpdate() {
     const float s = fm->FlightControlSlowdownGetValue();
     currentCameraFOVValue =
         defaultCameraFieldOfView + (b - 1) * boostZoomMultiplier - (s - 1) * slowdownZoomMultiplier;
-    // The game fader's FOV modifier is added here once the fader exists.
+    // The game fader's zoom (currentFOVModifier) is added here once the game
+    // manager reaches the fader through the game scene manager.
     if (PlaneEngineSound* sound = playerPlaneEngineSound.Get()) {
       sound->SetBoostPitchModifier(b);
       sound->SetSlowdownPitchModifier(s);
       sound->SetDopplerPitchModifier(fm->GetCurrentTurn());
     }
-    // The camera rig's look-ahead takes this once the rig exists.
+    // The forward axis points to the tail: the look-ahead goes the other way.
     vec = fm->GetForwardVector() * -directionViewportShiftRatio;
+    if (FollowPlayer* rig = cameraFollowPlayer.Get()) rig->SetAdditionalShift(vec);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "game/progress/DataTypes.h"
 
 namespace engine {
+class Camera;
 class Registry;
 class Input;
 }  // namespace engine
@@ -33,7 +34,7 @@ class PlayerInput : public engine::Component {
   bool initialized = false;
   bool userInputEnabled = false;  // once on, on for the scene's life
   DataTypes::PlayerInputState inputState = DataTypes::PlayerInputState::Idle;
-  float defaultCameraFieldOfView = 0;
+  float defaultCameraFieldOfView = 0;  // the main camera's base view, degrees, taken at creation
   float halfOfScreenWidth = 0;  // pixels, taken at creation
   float directionViewportShiftRatio = 0;  // look-ahead, world units, from the plane's specifics
   bool quickTurnLeft = false;
@@ -46,8 +47,8 @@ class PlayerInput : public engine::Component {
   engine::Handle<PlaneBehavioralModel> planeBehavioralModel;
   engine::Handle<PlaneSpecifics> planeSpecifics;
   engine::Handle<PlaneEngineSound> playerPlaneEngineSound;
-  engine::Handle<engine::Entity> mainCamera;
-  engine::Handle<FollowPlayer> cameraFollowPlayer;
+  engine::Handle<engine::Camera> mainCamera;
+  engine::Handle<FollowPlayer> cameraFollowPlayer;  // on the main camera's parent, the camera rig
   glm::vec3 vec{0.0f};
 
   // After each new plane model below this entity: picks up its components.

@@ -3,11 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "game/ai/AIPlaneManager.h"
+#include "game/camera/FollowPlayer.h"
 #include "game/flight/Cannon.h"
 #include "game/flight/MissileLauncher.h"
 #include "game/flight/PlaneSpecifics.h"
 #include "game/flight/Player.h"
 #include "game/flight/PlayerInput.h"
+#include "game/flight/PlayerLocator.h"
 #include "game/flight/PlayerPlane.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/progress/Game.h"
@@ -29,6 +31,13 @@ void GameManager::GameBegin(bool completelyNewCampaign) {
   Game::StatsGameplayTimeStartMeasuring(engine().time().realTime);
   if (PlayerPlane* pp = playerPlane.Get())
     pp->InstantiateModel(completelyNewCampaign, lastPlayerAlivePosition, lastPlayerAliveTurn);
+  // After the new model, not before it: the locator finds the new plane now
+  // and is on it at the end of this frame, for everything that aims at the player.
+  if (!completelyNewCampaign) {
+    const Player* p = player.Get();
+    const PlayerLocator* locator = p ? p->playerLocator.Get() : nullptr;
+    if (FollowPlayer* follow = locator ? locator->followPlayer.Get() : nullptr) follow->Init();
+  }
   PlayerInput* input = playerInput.Get();
   if (input) input->Init();
   if (Player* p = player.Get()) p->Init();

@@ -27,11 +27,13 @@ class CameraFrustumTest : public CameraFixture {
     cube(0, 950);                         // beyond 900, inside the camera's own far plane
     camera = Spawn(R"({ "name": "Main Camera", "tag": "MainCamera", "components": [
         { "type": "Camera", "fieldOfView": 60, "farClip": 1500 },
-        { "type": "CameraFrustum", "FOVAdjustSmoothingSpeed": )" +
+        { "type": "CameraFrustum", "gameManager": "#gm/GameManager", "FOVAdjustSmoothingSpeed": )" +
                    std::to_string(smoothing) + R"( } ] },
         { "name": "Other", "components": [ { "type": "Camera", "fieldOfView": 30, "farClip": 500, "depth": 1,
           "cullingMask": 0 } ] },
-        { "name": "Player", "components": [ { "type": "PlayerInput" } ] })" +
+        { "id": "gm", "name": "Game Manager", "components": [
+          { "type": "GameManager", "playerInput": "#player/PlayerInput" } ] },
+        { "id": "player", "name": "Player", "components": [ { "type": "PlayerInput" } ] })" +
                    cubes);
     cam = camera->GetComponent<engine::Camera>();
     frustum = camera->GetComponent<game::CameraFrustum>();

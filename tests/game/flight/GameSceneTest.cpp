@@ -1,5 +1,5 @@
 // The real game scene and its designer data: the plane catalogue, the level
-// table and a first flight over the ground.
+// table, the camera rig and the game fader, and a first flight over the ground.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -15,13 +15,21 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RegisterRender.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
 #include "game/RegisterGame.h"
 #include "game/ai/AIPlane.h"
 #include "game/ai/AIPlaneManager.h"
 #include "game/ai/AIPlaneStarter.h"
+#include "game/camera/CameraBaseFOV.h"
+#include "game/camera/CameraFrustum.h"
+#include "game/camera/FollowPlayer.h"
+#include "game/camera/GameFader.h"
+#include "game/camera/ImgFxPostprocess.h"
 #include "game/behaviours/MoveForward.h"
 #include "game/flight/Cannon.h"
 #include "game/flight/FlightModel.h"
@@ -98,7 +106,7 @@ TEST_F(GameSceneTest, CatalogueOffersDistinctPlanesWithRisingUnlocks) {
   EXPECT_EQ(levels->levels.size(), 6u);
 }
 
-TEST_F(GameSceneTest, TheSelectedPlaneFliesOverTheGroundAndTheCameraFollows) {
+TEST_F(GameSceneTest, TheSelectedPlaneFliesOverTheGroundAndTheCameraRigFollowsWithoutTurning) {
   Game::SetSelectedPlayerPlaneID("plane_04_hornet");
   Game::selectedPlayerPlaneID.clear();
   engine->LoadSceneNow("game");
@@ -108,6 +116,9 @@ TEST_F(GameSceneTest, TheSelectedPlaneFliesOverTheGroundAndTheCameraFollows) {
   ASSERT_TRUE(input->flightModel);
   FlightModel& fm = *input->flightModel.Get();
   EXPECT_EQ(fm.entity().name, "plane_04_hornet");
+  engine::Entity* camera = engine->FindWithTag("MainCamera");
+  ASSERT_NE(camera, nullptr);
+  const glm::quat view = camera->transform().rotation();
   const glm::vec3 start = fm.GetPosition();
   const glm::vec3 travel = -fm.GetForwardVector();
   engine->RunFrames(120);
@@ -117,13 +128,71 @@ TEST_F(GameSceneTest, TheSelectedPlaneFliesOverTheGroundAndTheCameraFollows) {
   const PlayerLocator* locator = engine->FindComponent<PlayerLocator>();
   ASSERT_NE(locator, nullptr);
   EXPECT_EQ(locator->GetPosition(), fm.GetPosition());
-  engine::Entity* camera = engine->FindWithTag("MainCamera");
-  ASSERT_NE(camera, nullptr);
+  // Above the plane, looking down at it, and never turned: the plane turns below.
   const glm::vec3 offset = camera->transform().position() - fm.GetPosition();
   EXPECT_GT(offset.y, 20);
   EXPECT_LT(glm::length(offset), 100);
   EXPECT_LT(glm::dot(camera->transform().forward(), glm::vec3(0, -1, 0)), 0.99f);  // not straight down
   EXPECT_GT(glm::dot(camera->transform().forward(), glm::vec3(0, -1, 0)), 0.3f);   // but looking down at it
+  EXPECT_EQ(camera->transform().rotation(), view);
+  const glm::vec3 ahead = camera->transform().position() + camera->transform().forward() * (offset.y / -camera->transform().forward().y);
+  EXPECT_LT(glm::distance(ahead, fm.GetPosition()), 25) << "the plane stays near the middle of the view";
+}
+
+// The camera rig at the top of the hierarchy carries the main camera; the
+// player input takes its base view and its rig from them, the culling frustum
+// reaches the player input through the game manager, and the canvas holds the
+// game fader over the whole screen.
+TEST_F(GameSceneTest, TheCameraRigTheLocatorAndTheGameFaderAreWired) {
+  engine->LoadSceneNow("game");
+  engine->Frame();
+  engine::Entity* camera = engine->FindWithTag("MainCamera");
+  ASSERT_NE(camera, nullptr);
+  engine::Entity* rig = camera->parent();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(rig->name, "Camera Rig");
+  EXPECT_EQ(rig->parent(), nullptr);
+  const FollowPlayer* rigFollow = rig->GetComponent<FollowPlayer>();
+  ASSERT_NE(rigFollow, nullptr);
+  EXPECT_EQ(rigFollow->followMovement, DataTypes::FollowMovement::LerpAffectedByPlayerBoost);
+  EXPECT_GT(rigFollow->lerpSpeed, 0);
+
+  GameManager* gm = engine->FindComponent<GameManager>();
+  PlayerInput& input = *gm->playerInput.Get();
+  CameraBaseFOV* base = camera->GetComponent<CameraBaseFOV>();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->cam.Get(), camera->GetComponent<engine::Camera>());
+  EXPECT_EQ(input.defaultCameraFieldOfView, base->CalculateBaseFOV());
+  EXPECT_NEAR(input.defaultCameraFieldOfView, 55.7f, 0.1f);  // 1280 x 720
+  EXPECT_EQ(input.cameraFollowPlayer.Get(), rigFollow);
+  EXPECT_EQ(rigFollow->playerGameObject.Get(), &input.flightModel->entity());
+  const CameraFrustum* frustum = camera->GetComponent<CameraFrustum>();
+  ASSERT_NE(frustum, nullptr);
+  EXPECT_EQ(frustum->gameManager.Get(), gm);
+  EXPECT_GT(frustum->FOVAdjustSmoothingSpeed, 0);
+  EXPECT_TRUE(camera->GetComponent<ImgFxPostprocess>());
+
+  const PlayerLocator& locator = *gm->player->playerLocator.Get();
+  ASSERT_TRUE(locator.followPlayer);
+  EXPECT_EQ(&locator.followPlayer->entity(), &locator.entity());
+  EXPECT_EQ(locator.followPlayer->followMovement, DataTypes::FollowMovement::Transform);
+  EXPECT_FALSE(locator.followPlayer->ignoreAxisY);
+
+  engine::Entity* overlay = engine->Find("Game Fader");
+  ASSERT_NE(overlay, nullptr);
+  const GameFader* fader = overlay->GetComponent<GameFader>();
+  ASSERT_NE(fader, nullptr);
+  EXPECT_GT(fader->additionalFOV, 0);
+  EXPECT_LT(fader->additionalFOV, 10);
+  EXPECT_GT(fader->lerpSpeed, 0);
+  EXPECT_GT(fader->gameOverColor.r, 2 * fader->gameOverColor.g);  // a deep red
+  EXPECT_LT(fader->defaultColor.r + fader->defaultColor.g + fader->defaultColor.b, 0.5f);  // dark
+  EXPECT_FALSE(overlay->GetComponent<engine::UIImage>()->enabled());  // the game starts transparent
+  const engine::RectTransform* rect = overlay->GetComponent<engine::RectTransform>();
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->anchorMin(), glm::vec2(0, 0));
+  EXPECT_EQ(rect->anchorMax(), glm::vec2(1, 1));
+  EXPECT_EQ(rect->sizeDelta(), glm::vec2(0, 0));
 }
 
 // What the designer data must hold for the weapons: every catalogue plane a

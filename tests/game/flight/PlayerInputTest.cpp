@@ -15,7 +15,10 @@
 #include "engine/input/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RegisterRender.h"
 #include "game/RegisterGame.h"
+#include "game/camera/FollowPlayer.h"
 #include "game/flight/FlightModel.h"
 #include "game/gui/game/GUIGame.h"
 #include "game/progress/Game.h"
@@ -24,8 +27,9 @@
 namespace game {
 namespace {
 
-// The flight test scene (input accepted after 1 s of scene time) on a
-// 1000 x 500 screen, played by an input script through the frame loop.
+// The flight test scene (input accepted after 1 s of scene time, a camera rig
+// over the plane) on a 1000 x 500 screen, played by an input script through the
+// frame loop.
 class PlayerInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,6 +40,11 @@ class PlayerInputTest : public ::testing::Test {
     engine->assets().AddDir(std::string(WINGOVER_TEST_DATA_DIR) + "/game");
     engine->AddSubsystem(std::make_unique<engine::Screen>(1000, 500));
     engine::RegisterInput(*engine, true);
+    engine::RenderConfig render;
+    render.backend = engine::RenderBackend::Null;
+    render.headlessWidth = 1000;
+    render.headlessHeight = 500;
+    engine::RegisterRender(*engine, render);
     RegisterComponents(engine->registry());
   }
   void TearDown() override {
@@ -208,14 +217,36 @@ TEST_F(PlayerInputTest, ALongBoostRollsOnceAndAShortOneNever) {
   }
 }
 
-TEST_F(PlayerInputTest, FieldOfViewFollowsBoostAndSlowdown) {
+TEST_F(PlayerInputTest, FieldOfViewFollowsBoostAndSlowdownFromTheCamerasBase) {
   Start("2.5 key down Space\n");
+  // The main camera's base for a 1000 x 500 screen (ratio 2), asked for from the start.
+  const float base = 60 + (50 - 60) * (2 - 1.5f) / (2.15f - 1.5f);
+  EXPECT_NEAR(input->defaultCameraFieldOfView, base, 1e-4f);
+  EXPECT_EQ(input->currentCameraFOVValue, input->defaultCameraFieldOfView);
   RunUntil(2.4);
-  // Slowed to 0.75: 0 + 0.25 * 20.
-  EXPECT_NEAR(input->currentCameraFOVValue, 5, 1e-3f);
+  // Slowed to 0.75: base + 0.25 * 20.
+  EXPECT_NEAR(input->currentCameraFOVValue, base + 5, 1e-3f);
   RunUntil(5.0);
-  // Full boost (2) and speed back: 1 * 10.
-  EXPECT_NEAR(input->currentCameraFOVValue, 10, 1e-3f);
+  // Full boost (2) and speed back: base + 1 * 10.
+  EXPECT_NEAR(input->currentCameraFOVValue, base + 10, 1e-3f);
+}
+
+// Each frame the camera rig (the main camera's parent) is shifted ahead of the
+// plane, along its travel, by the plane's look-ahead distance.
+TEST_F(PlayerInputTest, TheCameraRigLooksAheadAlongTheFlight) {
+  Start("1.5 key down Left\n2.5 key up Left\n");
+  const engine::Entity* camera = engine->FindWithTag("MainCamera");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(input->mainCamera.Get(), camera->GetComponent<engine::Camera>());
+  ASSERT_EQ(input->cameraFollowPlayer.Get(), camera->parent()->GetComponent<FollowPlayer>());
+  for (double t : {1.0, 2.0, 3.0}) {
+    SCOPED_TRACE(t);
+    RunUntil(t);
+    const glm::vec3 travel = -plane().GetForwardVector();
+    const glm::vec3 shift = input->cameraFollowPlayer->GetAdditionalShift();
+    EXPECT_NEAR(glm::length(shift), 12, 1e-4f);  // the plane's directionViewportShiftRatio
+    EXPECT_NEAR(glm::dot(shift, travel), 12, 0.01f);  // the plane turns on a little after the input's update
+  }
 }
 
 TEST_F(PlayerInputTest, TraceCarriesThePlayerAndTheGameState) {
