@@ -1,8 +1,10 @@
 // The camera rig and screen effects in steady play, stepped through the real
-// frame loop on the null renderer: the culling frustum switching the main
-// camera's view twice per frame over 300 meshes, an effector shaking and
-// swaying without end, 50 locators following moving owners, and the game
-// fader fading in and out in turn. Reports heap allocations per frame.
+// frame loop on the null renderer: a rig and a locator following a circling
+// player's plane that boosts on and off, one follower of each other movement,
+// the culling frustum switching the main camera's view twice per frame over
+// 300 meshes, an effector shaking and swaying without end, 50 locators
+// following moving owners, and the game fader fading in and out in turn.
+// Reports heap allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,8 +21,12 @@
 #include "game/camera/CameraEffector.h"
 #include "game/camera/CameraFrustum.h"
 #include "game/camera/Follow.h"
+#include "game/camera/FollowPlayer.h"
 #include "game/camera/GameFader.h"
+#include "game/flight/FlightModel.h"
 #include "game/flight/PlayerInput.h"
+#include "game/flight/PlayerPlane.h"
+#include "game/progress/GameManager.h"
 
 namespace {
 
@@ -30,6 +36,18 @@ struct Circler : engine::Component {
   void OnUpdate() override {
     const float t = static_cast<float>(engine().time().time) + phase;
     transform().SetPosition(glm::vec3(std::cos(t) * 50, 25, std::sin(t) * 50));
+  }
+};
+
+// The player's plane: circles, boosting one second in two.
+struct BoostingCircler : Circler {
+  game::FlightModel* fm = nullptr;
+  void OnUpdate() override {
+    Circler::OnUpdate();
+    if (static_cast<int>(engine().time().time) % 2 == 0)
+      fm->FlightControlBoost();
+    else
+      fm->FlightControlBoostEnd();
   }
 };
 
@@ -62,16 +80,39 @@ void BM_CameraRigAndEffectsFrame(benchmark::State& state) {
 
   engine::Entity* player = e.CreateEntity("Player");
   auto* input = player->AddComponent<game::PlayerInput>();
-  engine::Entity* cam = e.CreateEntity("Main Camera");
+  player->AddComponent<game::PlayerPlane>()->initialPosition = {50, 25, 0};
+  engine::Entity* model = e.CreateEntity("plane", player);
+  model->tag = "Player";
+  auto* fm = model->AddComponent<game::FlightModel>();
+  fm->tiltMax = 30;
+  model->AddComponent<BoostingCircler>()->fm = fm;
+  auto* gm = e.CreateEntity("Game Manager")->AddComponent<game::GameManager>();
+  gm->playerInput = input;
+  auto follower = [&](const char* name, game::DataTypes::FollowMovement movement) {
+    engine::Entity* f = e.CreateEntity(name);
+    f->transform().SetPosition({50, 25, 0});
+    auto* follow = f->AddComponent<game::FollowPlayer>();
+    follow->followMovement = movement;
+    follow->lerpSpeed = follow->lerpSpeedCurrent = 6;  // set after its creation hook took the speed
+    return f;
+  };
+  using Movement = game::DataTypes::FollowMovement;
+  engine::Entity* rig = follower("Camera Rig", Movement::LerpAffectedByPlayerBoost);
+  follower("Player Locator", Movement::Transform);
+  follower("Lerp", Movement::Lerp);
+  follower("SmoothDamp", Movement::SmoothDamp);
+  engine::Entity* cam = e.CreateEntity("Main Camera", rig);
   cam->tag = "MainCamera";
-  cam->transform().SetPosition({0, 60, -40});
-  cam->transform().SetEulerAngles({50, 0, 0});
+  cam->transform().SetLocalPosition({0, 45, -32});
+  cam->transform().SetLocalEulerAngles({55, 0, 0});
   auto* camera = cam->AddComponent<engine::Camera>();
   camera->farClip = 1500;
   auto* base = cam->AddComponent<game::CameraBaseFOV>();
   base->cam = camera;
   base->SetCameraBaseFOV();
-  cam->AddComponent<game::CameraFrustum>()->FOVAdjustSmoothingSpeed = 3;
+  auto* frustum = cam->AddComponent<game::CameraFrustum>();
+  frustum->gameManager = gm;
+  frustum->FOVAdjustSmoothingSpeed = 3;
   auto* effector = cam->AddComponent<game::CameraEffector>();
   effector->shakeEnabled = true;
   effector->shakeIntensity = 0.5f;
@@ -110,6 +151,7 @@ void BM_CameraRigAndEffectsFrame(benchmark::State& state) {
   e.RunFrames(240);  // warm: routine frames pooled, lists at their working size
   bench::FramesCountingAllocations(state, e);
   state.counters["shake"] = effector->currentShake;
+  state.counters["rigDivider"] = rig->GetComponent<game::FollowPlayer>()->lerpSpeedCurentDivider;
 }
 BENCHMARK(BM_CameraRigAndEffectsFrame)->Unit(benchmark::kMicrosecond);
 

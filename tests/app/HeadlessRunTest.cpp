@@ -8,6 +8,9 @@
 #include <sstream>
 #include <vector>
 
+#include <glm/glm.hpp>
+
+#include "engine/platform/PreferenceStore.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -148,6 +151,71 @@ TEST(HeadlessRun, TheDemoFlightFiresAtTheDronesAndTheEngineFollowsTheFlight) {
   EXPECT_GT(mostBullets, 1);
   EXPECT_GT(mostPuffs, 0);
   EXPECT_LT(worstPitch, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<nlohmann::json> ReadTrace(const std::string& path) {
+  std::vector<nlohmann::json> out;
+  std::istringstream lines(testsupport::ReadFile(path));
+  for (std::string l; std::getline(lines, l);) out.push_back(nlohmann::json::parse(l));
+  return out;
+}
+
+// The camera through a scripted flight: the rig keeps its height while the
+// plane comes down, falls behind while the plane boosts and catches up after,
+// and the drawn view widens with the slowdown and more with the boost. The
+// post-processing pass is on in a first run (nothing stored, 1 stored), and
+// off in a second with 0 stored, which it keeps.
+TEST(HeadlessRun, TheCameraLagsInABoostAndWidensItsViewWithBoostAndSlowdown) {
+  testsupport::TempDir dir;
+  const std::string prefs = dir.File("p.db");
+  std::string out;
+  ASSERT_EQ(RunWingover({"--headless", "--seconds", "1", "--trace", dir.File("first.jsonl"), "--prefs", prefs}, &out),
+            0)
+      << out;
+  for (const auto& frame : ReadTrace(dir.File("first.jsonl")))
+    ASSERT_EQ(frame["camera"]["effects"], nlohmann::json::array({"ImgFxPostprocess"}));
+  {
+    engine::PreferenceStore store(prefs);
+    EXPECT_EQ(store.GetInt("pref_hqgraphics", -1), 1);
+    store.SetInt("pref_hqgraphics", 0);
+  }
+
+  testsupport::WriteFile(dir.File("boost.txt"), "5.0 key down Space\n7.5 key up Space\n");
+  ASSERT_EQ(RunWingover({"--headless", "--seed", "5", "--seconds", "12", "--input-script", dir.File("boost.txt"),
+                         "--trace", dir.File("t.jsonl"), "--prefs", prefs},
+                        &out),
+            0)
+      << out;
+  const std::vector<nlohmann::json> trace = ReadTrace(dir.File("t.jsonl"));
+  ASSERT_EQ(trace.size(), 720u);
+  auto xz = [](const nlohmann::json& p) { return glm::vec2(p[0].get<float>(), p[2].get<float>()); };
+  // How far the camera is behind the plane along its (straight) travel.
+  auto behind = [&](size_t k) {
+    const glm::vec2 plane = xz(trace[k]["player"]["position"]);
+    const glm::vec2 travel = glm::normalize(plane - xz(trace[k - 30]["player"]["position"]));
+    return glm::dot(plane - xz(trace[k]["camera"]["position"]), travel);
+  };
+  auto view = [&](double t) { return trace[static_cast<size_t>(t * 60) - 1]["camera"]["fieldOfView"].get<float>(); };
+  const float base = trace[0]["camera"]["fieldOfView"].get<float>();
+  EXPECT_NEAR(base, 55.73f, 0.01f);  // 1280 x 720
+  for (const auto& frame : trace) {
+    EXPECT_EQ(frame["camera"]["effects"], nlohmann::json::array());
+    EXPECT_EQ(frame["camera"]["shake"], 0);
+    ASSERT_EQ(frame["camera"]["position"][1], trace[0]["camera"]["position"][1]) << "the start height, descent or not";
+  }
+  EXPECT_TRUE(trace[60]["player"]["descending"].get<bool>());
+  const float cruising = behind(4.9 * 60), boosting = behind(7.4 * 60), after = behind(11.9 * 60);
+  EXPECT_GT(boosting, cruising + 10);
+  EXPECT_LT(after, cruising + 1);
+  EXPECT_NEAR(view(2.9), base, 0.01f);  // input not yet on: full speed
+  EXPECT_GT(view(4.9), base + 3);       // slowed down with nothing held
+  EXPECT_GT(view(7.4), view(4.9) + 5);  // boosting
+  EXPECT_LT(view(11.9), view(7.4) - 5);
+  EXPECT_EQ(engine::PreferenceStore(prefs).GetInt("pref_hqgraphics", -1), 0);
 }
 
 }  // namespace
