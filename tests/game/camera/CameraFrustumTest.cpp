@@ -98,4 +98,15 @@ TEST_F(CameraFrustumTest, TheZoomEasesOnRealTimeAlsoWhilePaused) {
   }
 }
 
+// Without a game manager (or its player input) there is nothing to ease
+// towards: the camera draws with its own view.
+TEST_F(CameraFrustumTest, WithoutAGameManagerTheCameraKeepsItsOwnView) {
+  Build(1000);
+  frustum->gameManager.Reset();
+  input->currentCameraFOVValue = 80;
+  engine->RunFrames(3);
+  EXPECT_EQ(cam->fieldOfView, 60);
+  EXPECT_EQ(renderer->lastVisibleMeshes(), 3);
+}
+
 }  // namespace
