@@ -45,6 +45,7 @@ void PlayerInput::OnCreate() {
   // Input scripts map touches with the same default size when there is no screen.
   const engine::Screen* screen = engine().GetSubsystem<engine::Screen>();
   halfOfScreenWidth = static_cast<float>(screen ? screen->width() : engine::Screen::kDefaultWidth) * 0.5f;
+  // The main camera must be live by now: a scene lists its rig before the player.
   engine::Entity* camera = engine().FindWithTag("MainCamera");
   mainCamera = camera ? camera->GetComponent<engine::Camera>() : nullptr;
   if (CameraBaseFOV* base = camera ? camera->GetComponent<CameraBaseFOV>() : nullptr)
