@@ -83,14 +83,7 @@ void BM_FlightAndPlayerInputFrame(benchmark::State& state) {
     other->AddComponent<Weaver>()->fm = AddPlane(e, other);
   }
   e.RunFrames(600);  // warm: past the input delay, a boost roll and a quick turn
-  uint64_t frames = 0;
-  const uint64_t before = bench::AllocationCount();
-  for (auto _ : state) {
-    e.Frame();
-    ++frames;
-  }
-  const uint64_t allocs = bench::AllocationCount() - before;
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+  bench::FramesCountingAllocations(state, e);
   state.counters["planes"] = 201;
 }
 BENCHMARK(BM_FlightAndPlayerInputFrame)->Unit(benchmark::kMicrosecond);
