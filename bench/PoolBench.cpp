@@ -13,22 +13,19 @@
 #include "engine/core/Engine.h"
 #include "game/pool/Bullet.h"
 #include "game/pool/Collectable.h"
-#include "game/pool/CrashParticle.h"
-#include "game/pool/Debris.h"
-#include "game/pool/ExplosionParticle.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/pool/Missile.h"
 #include "game/pool/Parachute.h"
 #include "game/pool/PlaneSmokeSource.h"
-#include "game/pool/WaterRipple.h"
 
 namespace {
 
 // The game's pool (assets/templates/object_pool.json) when asked.
 std::unique_ptr<engine::Engine> MakeEngine(bool withPool) {
-  return bench::MakeGameEngine(withPool
-                                   ? R"({ "entities": [ { "name": "Camera", "tag": "MainCamera" }, { "template": "object_pool" } ] })"
-                                   : R"({ "entities": [ { "name": "Camera", "tag": "MainCamera" } ] })");
+  return bench::MakeGameEngine(
+      withPool
+          ? R"({ "layers": ["Debris"], "entities": [ { "name": "Camera", "tag": "MainCamera" }, { "template": "object_pool" } ] })"
+          : R"({ "entities": [ { "name": "Camera", "tag": "MainCamera" } ] })");
 }
 
 void BM_PoolPullOutAndReturnEveryKind(benchmark::State& state) {
@@ -40,31 +37,21 @@ void BM_PoolPullOutAndReturnEveryKind(benchmark::State& state) {
   uint64_t rounds = 0;
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
-    // One round through every kind: out, into play, back home.
+    // One round through every kind that its user gives back: out, into play,
+    // back home. The one-shot effects go home on their own timers
+    // (EffectsBench).
     game::Bullet* b = pool->PullOutBullet();
     b->EnterGameplay(at, q, 0, 0, game::Bullet::BulletOwner::AI);
     b->ExitGameplay();
-    game::Debris* d = pool->PullOutDebris();
-    d->EnterGameplay(at);
-    d->ExitGameplay();
     game::Missile* m = pool->PullOutMissile();
     m->EnterGameplay(at, q, nullptr, nullptr);
     m->ExitGameplay();
-    game::WaterRipple* w = pool->PullOutWaterRipple();
-    w->EnterGameplay(at);
-    w->ExitGameplay();
     game::Parachute* p = pool->PullOutParachute();
     p->EnterGameplay(at);
     p->ExitGameplay();
     game::Collectable* c = pool->PullOutCollectable();
     c->EnterGameplay(at);
     c->ExitGameplay();
-    game::CrashParticle* cp = pool->PullOutCrashParticle();
-    cp->EnterGameplay(at);
-    cp->ExitGameplay();
-    game::ExplosionParticle* ep = pool->PullOutExplosionParticle();
-    ep->EnterGameplay(at);
-    ep->ExitGameplay();
     game::PlaneSmokeSource* s = pool->PullOutPlaneSmokeSource();
     s->EnterGameplay(at);
     s->transform().SetParent(nullptr);  // a user re-parents smoke to its plane

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kScene = R"({ "entities": [
+constexpr const char* kScene = R"({ "layers": ["Debris"], "entities": [
   { "name": "Camera", "tag": "MainCamera" },
   { "name": "Definitions", "components": [ { "type": "PlaneDefinitions", "planes": [
     { "readableName": "Kestrel", "model": "template:plane_01_kestrel", "publicInPlaneSelectPanel": true } ] } ] },

@@ -10,6 +10,7 @@
 #include "game/behaviours/MoveForward.h"
 #include "game/flight/Player.h"
 #include "game/flight/PlayerLocator.h"
+#include "game/pool/GameIndependents.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/pool/PlaneSmokeSource.h"
 #include "game/progress/GameManager.h"
@@ -104,7 +105,8 @@ void Bullet::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Bullet::ImpactSimulation() {
-  // The crash particle shows here once the one-shot effects exist.
+  const GameManager* gm = GameManagerOf(gameObjectPool);
+  if (GameIndependents* fx = gm ? gm->gameIndependents.Get() : nullptr) fx->CrashParticleSys(transform().position());
   StopBulletGameplayActions();
   StopRoutine(lifetimeRoutine);  // no air burst after a hit
 }

@@ -7,6 +7,7 @@
 #include "game/pool/CrashParticle.h"
 #include "game/pool/Debris.h"
 #include "game/pool/ExplosionParticle.h"
+#include "game/pool/GameIndependents.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/pool/Missile.h"
 #include "game/pool/Parachute.h"
@@ -27,6 +28,7 @@ void RegisterPool(engine::Registry& r) {
   CrashParticle::Register(r);
   ExplosionParticle::Register(r);
   PlaneSmokeSource::Register(r);
+  GameIndependents::Register(r);
 }
 
 void RegisterSoundBehavioursPool(engine::Registry& r) {

@@ -1,5 +1,5 @@
-// Registration of the pool, its nine pooled kinds, the generic behaviours and
-// the sound components with the loader.
+// Registration of the pool, its nine pooled kinds, the one-shot effects' entry
+// point, the generic behaviours and the sound components with the loader.
 #pragma once
 
 namespace engine {

@@ -11,6 +11,7 @@
 #include "game/flight/PlayerInput.h"
 #include "game/flight/PlayerLocator.h"
 #include "game/flight/PlayerPlane.h"
+#include "game/pool/GameIndependents.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/progress/Game.h"
 #include "game/progress/LevelDefinitions.h"
@@ -51,6 +52,7 @@ void GameManager::GameBegin(bool completelyNewCampaign) {
 
 void GameManager::Register(engine::Registry& r) {
   r.Register<GameManager>("GameManager")
+      .Field("gameIndependents", &GameManager::gameIndependents)
       .Field("cannon", &GameManager::cannon)
       .Field("missileLauncher", &GameManager::missileLauncher)
       .Field("gameObjectPool", &GameManager::gameObjectPool)

@@ -16,6 +16,7 @@ namespace game {
 
 class AIPlaneManager;
 class Cannon;
+class GameIndependents;
 class GameObjectPool;
 class LevelDefinitions;
 class MissileLauncher;
@@ -26,6 +27,7 @@ class SoundManager;
 
 class GameManager : public engine::Component {
  public:
+  engine::Handle<GameIndependents> gameIndependents;  // the one-shot effects
   engine::Handle<Cannon> cannon;  // shared by the ground guns
   engine::Handle<MissileLauncher> missileLauncher;
   engine::Handle<GameObjectPool> gameObjectPool;

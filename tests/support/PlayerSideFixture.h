@@ -1,7 +1,7 @@
 // The player's side of a game scene, small: tests/data/game/scenes/player_side.json
-// with the game's pool (20 bullets, 4 smoke sources) and sound manager, a player
-// whose plane starts at its flight level (y 30) and two empty AI slots (ai1 at
-// z -60, ai2 at z +60). Headless, every engine layer, null audio, a store in memory.
+// with the game's pool (20 bullets, 4 smoke sources), its one-shot effects and
+// sound manager, a player whose plane starts at its flight level (y 30) and two
+// empty AI slots (ai1 at z -60, ai2 at z +60). Headless, every engine layer, null audio, a store in memory.
 #pragma once
 
 #include <gtest/gtest.h>

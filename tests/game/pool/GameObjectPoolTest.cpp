@@ -7,6 +7,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RegisterRender.h"
 #include "game/pool/Bullet.h"
 #include "game/pool/Collectable.h"
 #include "game/pool/CrashParticle.h"
@@ -39,6 +42,8 @@ class PoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine = testsupport::MakeEngine();
+    engine::RegisterPhysics(*engine);
+    engine::RegisterRenderTypes(*engine);
     game::RegisterSoundBehavioursPool(engine->registry());
     engine->LoadSceneNow("pool_small");
     pool = engine->FindComponent<GameObjectPool>();
@@ -226,17 +231,20 @@ TEST_F(PoolTest, SmokeSourceFacesUpAndHandPlacedEffectsDestroyThemselves) {
   EXPECT_FALSE(pool->pooledPlaneSmokeSource[0].inGame);
   ExpectVec(s->transform().localPosition(), {0, 0, 0});
 
-  // Without a pool the four effect kinds destroy their own entity.
+  // Without a pool an effect destroys its own entity when its time is up.
   engine::Entity* loose = engine->CreateEntity("Loose burst");
+  loose->AddComponent<engine::ParticleEmitter>();
   auto* burst = loose->AddComponent<game::CrashParticle>();
   engine::Handle<engine::Entity> h(loose);
-  burst->ExitGameplay();
-  engine->Frame();
+  burst->EnterGameplay(glm::vec3(0));
+  engine->RunFrames(static_cast<int>(game::CrashParticle::lifetime * 60) + 1);
   EXPECT_FALSE(h);
 }
 
 TEST(PoolLoad, BadPoolDataFailsAtLoadWithAReason) {
   auto engine = testsupport::MakeEngine();
+  engine::RegisterPhysics(*engine);
+  engine::RegisterRenderTypes(*engine);
   game::RegisterSoundBehavioursPool(engine->registry());
   struct Case {
     const char* fields;
