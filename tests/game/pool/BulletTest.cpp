@@ -10,6 +10,8 @@
 #include "engine/render/TrailRenderer.h"
 #include "game/behaviours/MoveForward.h"
 #include "game/flight/PlayerLocator.h"
+#include "game/pool/CrashParticle.h"
+#include "game/pool/GameIndependents.h"
 #include "tests/support/PlayerSideFixture.h"
 
 namespace game {
@@ -47,6 +49,11 @@ class BulletTest : public testsupport::PlayerSideTest {
   }
   static bool Flying(const Bullet& b) { return b.col->enabled() && b.moveFwd->enabled(); }
   bool InPlay(const Bullet& b) const { return pool->pooledBullet[static_cast<size_t>(b.indexInPoolArray)].inGame; }
+  int CrashBurstsInPlay() const {
+    int n = 0;
+    for (const auto& r : pool->pooledCrashParticle) n += r.inGame ? 1 : 0;
+    return n;
+  }
   int AirBursts() const {
     int n = 0;
     for (const auto& s : OneShots()) n += s == "bulletAirExplo";
@@ -73,6 +80,7 @@ TEST_F(BulletTest, ANothingHitStopsAtOneSecondAndGoesHomeAtTwo) {
     EXPECT_EQ(b->entity().tag, ai ? "BulletAI" : "BulletPlayer");
     EXPECT_EQ(SmokeInPlay(), 1);                         // the stop smoke
     EXPECT_EQ(AirBursts(), bursts + (ai ? 1 : 0));       // the player's bursts silently
+    EXPECT_EQ(CrashBurstsInPlay(), 0);                   // a crash burst only where it hit something
     const glm::vec3 stoppedAt = b->transform().position();
     Until(1.15);
     EXPECT_EQ(SmokeInPlay(), 0);
@@ -95,6 +103,11 @@ TEST_F(BulletTest, AHitAtFourTenthsStopsItThereAndItGoesHomeASecondLater) {
   EXPECT_NEAR(engine->time().time - firedAt, 0.4, 0.04);
   EXPECT_EQ(target->entered, std::vector<std::string>{b->entity().name});  // the volume heard it too
   EXPECT_NEAR(b->transform().position().z, -50, 2.5);
+  // Its crash burst shows where it stopped.
+  ASSERT_EQ(CrashBurstsInPlay(), 1);
+  const CrashParticle* burst = gm->gameIndependents->invokedCrashParticle.Get();
+  ASSERT_NE(burst, nullptr);
+  EXPECT_LT(glm::distance(burst->transform().position(), b->transform().position()), 1e-3f);
   EXPECT_FALSE(b->mesh->enabled());
   EXPECT_FLOAT_EQ(b->trail->time, trailTime * b->trailTimeImpactMultiplier);  // the trail fades out faster
   EXPECT_EQ(b->entity().tag, "BulletAI");  // kept until it goes home
