@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "bench/Allocations.h"
 #include "bench/BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/pool/Debris.h"
 #include "game/pool/GameIndependents.h"
 #include "game/pool/GameObjectPool.h"
 
