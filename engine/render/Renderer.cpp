@@ -46,22 +46,24 @@ const glm::vec4* Renderer::FindGlobalColor(const std::string& name) const {
 }
 
 void Renderer::Subscribe(CameraEvent event, Component* owner, std::function<void(Camera&)> callback) {
-  listeners_.push_back({event, Handle<Component>(owner), std::move(callback)});
+  listeners_.push_back(std::make_unique<Listener>(Listener{event, Handle<Component>(owner), std::move(callback)}));
 }
 
 void Renderer::Unsubscribe(Component* owner) {
-  // Marked only: a callback may unsubscribe while Notify walks the list.
+  // Marked only: a callback may unsubscribe (itself too) while Notify walks the list.
   for (auto& l : listeners_)
-    if (l.owner == owner) l.callback = nullptr;
+    if (l->owner == owner) l->removed = true;
 }
 
-void Renderer::Notify(CameraEvent event, Camera& camera) {
-  for (size_t i = 0; i < listeners_.size(); ++i) {
-    if (listeners_[i].event != event || !listeners_[i].callback || !listeners_[i].owner) continue;
-    auto callback = listeners_[i].callback;  // the list may grow during the call
-    callback(camera);
+void Renderer::Notify(CameraEvent event, const Handle<Camera>& camera) {
+  // Listeners sit behind pointers, so one subscribing during a call moves no
+  // callback that is running, and none is copied.
+  for (size_t i = 0; i < listeners_.size() && camera; ++i) {
+    Listener& l = *listeners_[i];
+    if (l.event != event || l.removed || !l.owner) continue;
+    l.callback(*camera);
   }
-  std::erase_if(listeners_, [](const Listener& l) { return !l.callback || !l.owner; });
+  std::erase_if(listeners_, [](const std::unique_ptr<Listener>& l) { return l->removed || !l->owner; });
 }
 
 void Renderer::OnSceneUnloading(Engine&) {
@@ -89,11 +91,14 @@ Renderer::Frustum Renderer::FrustumOf(const glm::mat4& m) {
 }
 
 namespace {
+// A hook may destroy the camera (or its entity) while we walk: re-read the
+// handle before every call.
 template <class Hook>
-void ForCameraComponents(Camera& camera, Hook hook) {
-  Entity& e = camera.entity();
-  for (size_t i = 0; i < e.components().size(); ++i) {
-    Component* c = e.components()[i].get();
+void ForCameraComponents(const Handle<Camera>& camera, Hook hook) {
+  for (size_t i = 0;; ++i) {
+    Camera* cam = camera.Get();
+    if (!cam || i >= cam->entity().components().size()) return;
+    Component* c = cam->entity().components()[i].get();
     if (c->isActiveAndEnabled()) hook(*c);
   }
 }
@@ -108,27 +113,31 @@ void Renderer::OnRender(Engine&) {
     for (size_t j = i; j > 0 && frameCameras_[j]->depth < frameCameras_[j - 1]->depth; --j)
       std::swap(frameCameras_[j], frameCameras_[j - 1]);
   int current = 0;
-  auto drawCamera = [&](Camera& camera) {
+  // Any hook may switch off or destroy any camera, this one included.
+  auto drawCamera = [&](const Handle<Camera>& camera) {
     Notify(CameraEvent::PreCull, camera);
     ForCameraComponents(camera, [](Component& c) { c.OnPreCull(); });
-    Frustum cull = FrustumOf(camera.projectionMatrix() * camera.worldToCameraMatrix());
+    if (!camera || !camera->isActiveAndEnabled()) return false;
+    Frustum cull = FrustumOf(camera->projectionMatrix() * camera->worldToCameraMatrix());
     Notify(CameraEvent::PreRender, camera);
     ForCameraComponents(camera, [](Component& c) { c.OnPreRender(); });
-    DrawCamera(camera, cull, Target(current));
+    if (!camera || !camera->isActiveAndEnabled()) return false;
+    DrawCamera(*camera, cull, Target(current));
+    return true;
   };
-  for (Camera* camera : frameCameras_) {
-    // Skipped when switched off by an earlier camera's hooks.
-    if (!camera->isActiveAndEnabled() || camera->overlay) continue;
-    drawCamera(*camera);
-    ForCameraComponents(*camera, [&](Component& c) {
+  for (const Handle<Camera>& camera : frameCameras_) {
+    // Skipped when switched off or destroyed by an earlier camera's hooks.
+    if (!camera || !camera->isActiveAndEnabled() || camera->overlay) continue;
+    if (!drawCamera(camera)) continue;
+    ForCameraComponents(camera, [&](Component& c) {
       if (c.OnRenderImage(Target(current), Target(1 - current))) current = 1 - current;
     });
   }
   ui_.Clear();
   if (uiPass_) uiPass_(ui_);
   DrawUi(ui_, Target(current));
-  for (Camera* camera : frameCameras_)
-    if (camera->isActiveAndEnabled() && camera->overlay) drawCamera(*camera);
+  for (const Handle<Camera>& camera : frameCameras_)
+    if (camera && camera->isActiveAndEnabled() && camera->overlay) drawCamera(camera);
   Present(Target(current));
 }
 

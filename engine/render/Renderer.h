@@ -156,13 +156,14 @@ class Renderer : public Subsystem {
     CameraEvent event;
     Handle<Component> owner;
     std::function<void(Camera&)> callback;
+    bool removed = false;
   };
-  void Notify(CameraEvent event, Camera& camera);
+  void Notify(CameraEvent event, const Handle<Camera>& camera);
 
   std::vector<std::pair<std::string, float>> globalFloats_;
   std::vector<std::pair<std::string, glm::vec4>> globalColors_;
-  std::vector<Listener> listeners_;
-  std::vector<Camera*> frameCameras_;  // sorted copy, capacity kept
+  std::vector<std::unique_ptr<Listener>> listeners_;
+  std::vector<Handle<Camera>> frameCameras_;  // sorted copy, capacity kept
   std::function<void(UiDrawList&)> uiPass_;
   UiDrawList ui_;
   RenderSettings staged_;

@@ -70,6 +70,51 @@ TEST(RendererTest, CameraHooksRunPerCameraInDepthOrderAlsoHeadless) {
   EXPECT_EQ(uiCalls, 2);
 }
 
+// Destroys an entity at once from a camera hook.
+class Destroyer : public engine::Component {
+ public:
+  engine::Handle<engine::Entity> victim;
+  bool inPreCull = true;
+  void OnPreCull() override {
+    if (inPreCull && victim) engine().DestroyImmediate(victim.Get());
+  }
+  bool OnRenderImage(engine::RenderTarget&, engine::RenderTarget&) override {
+    if (!inPreCull && victim) engine().DestroyImmediate(victim.Get());
+    return false;
+  }
+};
+
+TEST(RendererTest, CamerasDestroyedByAnEarlierHookAreNeverTouchedAgain) {
+  // Under the address sanitizer a camera used after it is freed stops the test.
+  for (bool inPreCull : {true, false}) {
+    SCOPED_TRACE(inPreCull ? "from a pre-cull hook" : "from an image hook");
+    RenderEngine r = RenderEngine::Null();
+    std::vector<std::string> log;
+    engine::Entity* first = r.engine->CreateEntity("First");
+    first->AddComponent<engine::Camera>()->depth = 0;
+    auto* destroyer = first->AddComponent<Destroyer>();
+    destroyer->inPreCull = inPreCull;
+    engine::Entity* second = r.engine->CreateEntity("Second");
+    second->AddComponent<engine::Camera>()->depth = 1;
+    auto* probe = second->AddComponent<HookProbe>();
+    probe->log = &log;
+    probe->name = "Second";
+    engine::Entity* overlay = r.engine->CreateEntity("Overlay");
+    auto* overlayCam = overlay->AddComponent<engine::Camera>();
+    overlayCam->overlay = true;
+    destroyer->victim = second;
+    r.engine->Frame();
+    EXPECT_TRUE(log.empty());
+    // A camera that destroys itself in a listener's notification.
+    r.renderer->Subscribe(engine::CameraEvent::PreCull, overlayCam, [&](engine::Camera& c) {
+      if (&c == overlayCam) r.engine->DestroyImmediate(overlay);
+    });
+    r.engine->Frame();
+    r.engine->Frame();
+    EXPECT_EQ(r.renderer->cameras().size(), 1u);
+  }
+}
+
 TEST(RendererTest, SceneRenderSectionAppliesWithItsSceneAndResetsWithout) {
   RenderEngine r = RenderEngine::Null();
   r.engine->LoadSceneNow("render_small");
