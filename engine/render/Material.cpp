@@ -87,6 +87,7 @@ std::shared_ptr<Material> Material::BuiltIn(const std::string& name) {
       {"World", ShaderKind::World, BlendMode::Opaque},      {"Unlit", ShaderKind::Unlit, BlendMode::Opaque},
       {"Sprite", ShaderKind::Sprite, BlendMode::Alpha},     {"Particle", ShaderKind::Sprite, BlendMode::Alpha},
       {"ImageBlit", ShaderKind::Blit, BlendMode::Opaque},   {"ImageDim", ShaderKind::Dim, BlendMode::Opaque},
+      {"ImageGrade", ShaderKind::Grade, BlendMode::Opaque},
   };
   for (const Entry& e : table)
     if (name == e.name) {
@@ -117,11 +118,12 @@ std::shared_ptr<Material> ReadMaterialFile(Engine& engine, const std::string& na
                                                                  {"unlit", ShaderKind::Unlit},
                                                                  {"sprite", ShaderKind::Sprite},
                                                                  {"blit", ShaderKind::Blit},
-                                                                 {"dim", ShaderKind::Dim}};
+                                                                 {"dim", ShaderKind::Dim},
+                                                                 {"grade", ShaderKind::Grade}};
       bool found = false;
       for (auto& [n, k] : kinds)
         if (v.is_string() && v.get<std::string>() == n) m->shader = k, found = true;
-      if (!found) ctx.Fail("\"world\", \"unlit\", \"sprite\", \"blit\" or \"dim\"", &v);
+      if (!found) ctx.Fail("\"world\", \"unlit\", \"sprite\", \"blit\", \"dim\" or \"grade\"", &v);
     } else if (it.key() == "blend") {
       std::string b = v.is_string() ? v.get<std::string>() : "";
       if (b == "opaque") m->blend = BlendMode::Opaque;

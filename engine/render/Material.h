@@ -3,10 +3,15 @@
 // holds for every renderer that uses it, in every scene. A property a material
 // does not set falls back to the renderer's global value, then to the shader's
 // default. Built-in names: "World" (lit, fogged, bent by "_Curvature"),
-// "Unlit", "Sprite", "Particle", "ImageBlit" and "ImageDim" (full-screen passes;
-// ImageDim dims and desaturates by "_EffectAmount"); materials/NAME.json can
-// define more: { "shader": "world", "blend": "opaque"|"alpha"|"additive",
-// "floats": {name: v}, "colors": {name: colour}, "textures": {name: "texture:N"} }.
+// "Unlit", "Sprite", "Particle", "ImageBlit", "ImageDim" and "ImageGrade"
+// (full-screen passes: ImageBlit tints by "_Color", ImageDim dims and
+// desaturates by "_EffectAmount", ImageGrade grades by "_Contrast",
+// "_Saturation" and "_Vignette"); materials/NAME.json can define more:
+// { "shader": "world"|"unlit"|"sprite"|"blit"|"dim"|"grade",
+// "blend": "opaque"|"alpha"|"additive", "floats": {name: v},
+// "colors": {name: colour}, "textures": {name: "texture:N"} }. Meshes draw
+// alpha and additive materials after the opaque ones, back to front, without
+// writing depth.
 #pragma once
 
 #include <memory>
@@ -24,7 +29,7 @@ namespace engine {
 
 class Engine;
 
-enum class ShaderKind { World, Unlit, Sprite, Blit, Dim };
+enum class ShaderKind { World, Unlit, Sprite, Blit, Dim, Grade };
 enum class BlendMode { Opaque, Alpha, Additive };
 
 class Material {

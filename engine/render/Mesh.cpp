@@ -172,13 +172,21 @@ void Plane(ShapeWriter& w, int s) {
     for (int j = 0; j < s; ++j) w.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
 }
 
-void ReadPart(Mesh& mesh, const Json& part, const Where& w) {
+// Returns the part's material slot.
+int ReadPart(Mesh& mesh, const Json& part, const Where& w) {
   if (!part.is_object()) w.Fail("a part object", &part);
-  static const char* const known[] = {"shape", "color", "position", "rotation", "scale", "segments", "name"};
+  static const char* const known[] = {"shape", "color", "position", "rotation", "scale", "segments", "name", "slot"};
   for (auto it = part.begin(); it != part.end(); ++it) {
     bool ok = false;
     for (const char* k : known) ok = ok || it.key() == k;
-    if (!ok) w.At(it.key()).Fail("no such key (a part has shape, color, position, rotation, scale, segments, name)");
+    if (!ok)
+      w.At(it.key()).Fail("no such key (a part has shape, color, position, rotation, scale, segments, name, slot)");
+  }
+  int slot = 0;
+  if (auto it = part.find("slot"); it != part.end()) {
+    if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() >= Mesh::kMaxSlots)
+      w.At("slot").Fail("a whole number from 0 to " + std::to_string(Mesh::kMaxSlots - 1), &*it);
+    slot = it->get<int>();
   }
   auto shapeIt = part.find("shape");
   if (shapeIt == part.end()) w.At("shape").Fail("\"box\", \"wedge\", \"cylinder\", \"cone\" or \"sphere\"");
@@ -219,6 +227,7 @@ void ReadPart(Mesh& mesh, const Json& part, const Where& w) {
   } else {
     w.At("shape").Fail("\"box\", \"wedge\", \"cylinder\", \"cone\", \"sphere\" or \"plane\"", &*shapeIt);
   }
+  return slot;
 }
 
 }  // namespace
@@ -233,7 +242,25 @@ Mesh Mesh::FromJson(const std::string& text, const std::string& file, const std:
     root.At("parts").Fail("a non-empty array of parts", parts == doc.end() ? nullptr : &*parts);
   Mesh mesh;
   mesh.name = name;
-  for (size_t i = 0; i < parts->size(); ++i) ReadPart(mesh, (*parts)[i], root.At("parts").At(i));
+  // Each part's vertices, then regrouped so that every slot is one range.
+  std::vector<int> partSlot, partEnd;
+  for (size_t i = 0; i < parts->size(); ++i) {
+    partSlot.push_back(ReadPart(mesh, (*parts)[i], root.At("parts").At(i)));
+    partEnd.push_back(static_cast<int>(mesh.vertices.size()));
+  }
+  std::vector<MeshVertex> grouped;
+  grouped.reserve(mesh.vertices.size());
+  for (int slot = 0; slot < kMaxSlots; ++slot) {
+    const int first = static_cast<int>(grouped.size());
+    for (size_t i = 0; i < partSlot.size(); ++i) {
+      if (partSlot[i] != slot) continue;
+      const int begin = i == 0 ? 0 : partEnd[i - 1];
+      grouped.insert(grouped.end(), mesh.vertices.begin() + begin, mesh.vertices.begin() + partEnd[i]);
+    }
+    const int count = static_cast<int>(grouped.size()) - first;
+    if (count > 0) mesh.slots.push_back({slot, first, count});
+  }
+  mesh.vertices = std::move(grouped);
   mesh.boundsMin = glm::vec3(1e30f);
   mesh.boundsMax = glm::vec3(-1e30f);
   for (const MeshVertex& v : mesh.vertices) {

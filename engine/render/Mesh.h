@@ -1,7 +1,9 @@
 // A low-poly model built at load time from primitive parts (box, wedge,
 // cylinder, cone, sphere, and "plane": a flat unit square facing up, cut into
 // segments x segments cells) with flat colours, as assets/meshes/NAME.json
-// describes it. CPU data only: a renderer uploads it once, the null renderer never.
+// describes it. A part may name its material slot ("slot": 0..15, default 0);
+// a mesh renderer holds one material per slot. CPU data only: a renderer
+// uploads it once, the null renderer never.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +24,20 @@ struct MeshVertex {
   glm::vec4 color{1};
 };
 
+// The vertices of one material slot: [first, first + count) of the mesh's.
+struct MeshSlot {
+  int slot = 0;
+  int first = 0;
+  int count = 0;
+};
+
 class Mesh {
  public:
+  static constexpr int kMaxSlots = 16;
+
   std::string name;
-  std::vector<MeshVertex> vertices;  // three per triangle, flat normals
+  std::vector<MeshVertex> vertices;  // three per triangle, flat normals, grouped by slot
+  std::vector<MeshSlot> slots;       // ascending, only slots with triangles; empty: all of it is slot 0
   glm::vec3 boundsMin{0};
   glm::vec3 boundsMax{0};
 

@@ -1,8 +1,5 @@
 #include "engine/render/NullRenderer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/Entity.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,12 +18,10 @@ void NullRenderer::SetSize(int width, int height) {
 void NullRenderer::DrawCamera(Camera& camera, const Frustum& cull, RenderTarget&) {
   // Culls like the GL renderer so counts (and tests of culling) agree.
   for (MeshRenderer* r : meshes_) {
-    if (!r->mesh || !(camera.cullingMask & (1 << (r->entity().layer & 31)))) continue;
-    const Transform& t = r->transform();
-    glm::vec3 s = t.lossyScale();
-    float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-    glm::vec3 center = glm::vec3(t.localToWorldMatrix() * glm::vec4(r->mesh->boundsCenter(), 1));
-    if (cull.Contains(center, r->mesh->boundsRadius() * scale)) {
+    glm::vec3 center;
+    float radius = 0;
+    if (!(camera.cullingMask & (1 << (r->entity().layer & 31))) || !WorldBounds(*r, center, radius)) continue;
+    if (cull.Contains(center, radius)) {
       ++visible_;
       ++stats_.instances;
     } else {

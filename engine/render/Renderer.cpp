@@ -1,9 +1,11 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
@@ -114,7 +116,7 @@ void Renderer::OnRender(Engine&) {
       std::swap(frameCameras_[j], frameCameras_[j - 1]);
   int current = 0;
   // Any hook may switch off or destroy any camera, this one included.
-  auto drawCamera = [&](const Handle<Camera>& camera) {
+  auto drawCamera = [&](const Handle<Camera>& camera, RenderTarget& target) {
     Notify(CameraEvent::PreCull, camera);
     ForCameraComponents(camera, [](Component& c) { c.OnPreCull(); });
     if (!camera || !camera->isActiveAndEnabled()) return false;
@@ -122,23 +124,34 @@ void Renderer::OnRender(Engine&) {
     Notify(CameraEvent::PreRender, camera);
     ForCameraComponents(camera, [](Component& c) { c.OnPreRender(); });
     if (!camera || !camera->isActiveAndEnabled()) return false;
-    DrawCamera(*camera, cull, Target(current));
+    DrawCamera(*camera, cull, target);
     return true;
   };
   for (const Handle<Camera>& camera : frameCameras_) {
     // Skipped when switched off or destroyed by an earlier camera's hooks.
     if (!camera || !camera->isActiveAndEnabled() || camera->overlay) continue;
-    if (!drawCamera(camera)) continue;
+    if (!drawCamera(camera, Target(current))) continue;
     ForCameraComponents(camera, [&](Component& c) {
       if (c.OnRenderImage(Target(current), Target(1 - current))) current = 1 - current;
     });
   }
+  RenderTarget& final = Resolve(Target(current));
   ui_.Clear();
   if (uiPass_) uiPass_(ui_);
-  DrawUi(ui_, Target(current));
+  DrawUi(ui_, final);
   for (const Handle<Camera>& camera : frameCameras_)
-    if (camera && camera->isActiveAndEnabled() && camera->overlay) drawCamera(camera);
-  Present(Target(current));
+    if (camera && camera->isActiveAndEnabled() && camera->overlay) drawCamera(camera, final);
+  Present(final);
+}
+
+bool Renderer::WorldBounds(const MeshRenderer& r, glm::vec3& center, float& radius) {
+  if (!r.mesh) return false;
+  const Transform& t = r.transform();
+  const glm::vec3 s = t.lossyScale();
+  const float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  center = glm::vec3(t.localToWorldMatrix() * glm::vec4(r.boundsCenter(), 1));
+  radius = r.boundsRadius() * scale;
+  return true;
 }
 
 }  // namespace engine

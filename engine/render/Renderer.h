@@ -130,8 +130,14 @@ class Renderer : public Subsystem {
   // The two targets the cameras and image effects alternate between.
   virtual RenderTarget& Target(int index) = 0;
   virtual void DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& target) = 0;
+  // The target the interface and overlay cameras draw into, once the cameras
+  // and their image effects have finished `picture` (the GL renderer scales a
+  // reduced picture up to the screen here).
+  virtual RenderTarget& Resolve(RenderTarget& picture) { return picture; }
   virtual void DrawUi(const UiDrawList& list, RenderTarget& target) = 0;
   virtual void Present(RenderTarget& finalTarget) = 0;
+  // Culling bounds of a renderer in the world: false when it has no mesh.
+  static bool WorldBounds(const MeshRenderer& r, glm::vec3& center, float& radius);
 
   static Frustum FrustumOf(const glm::mat4& viewProjection);
 

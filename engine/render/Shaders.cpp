@@ -4,6 +4,10 @@ namespace engine::shaders {
 
 namespace {
 
+// Flat-shaded art: every face carries its own normal, so light worked out per
+// vertex is the light of the whole face, for a fraction of the fragment cost.
+// POINT_LIT (meshes within a point light's range, chosen on the CPU) lights
+// per pixel instead. The normal matrix comes with each instance.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -13,40 +17,59 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aTint;
+layout(location = 8) in vec3 aNormal0;
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 uniform float _Curvature;
 uniform vec4 _Color;
-out vec3 vNormal;
 out vec4 vColor;
+out vec3 vEye;
+#ifdef POINT_LIT
+out vec3 vNormal;
 out vec3 vWorld;
+#endif
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
   // The world bends down with the square of the ground distance from the eye.
   vec2 d = world.xz - uCameraPos.xz;
   world.y -= _Curvature * dot(d, d);
-  vWorld = world.xyz;
   vColor = aColor * aTint * _Color;
+#ifndef UNLIT
+  vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+#ifdef POINT_LIT
+  vNormal = n;
+  vWorld = world.xyz;
+#else
+  vColor.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+#endif
+#endif
+  vEye = world.xyz - uCameraPos;
   gl_Position = uViewProj * world;
 }
 )";
 
+// Fog by the distance from the eye, per pixel: large faces (a ground) would
+// show a per-vertex fog's straight edges. uFogParams turns the distance into
+// the share of the surface's own colour: (scale, offset), (0, 1) without fog.
 const char* kFog = R"(
-uniform vec3 uCameraPos;
 uniform vec4 uFogColor;
-uniform vec2 uFogRange;
-uniform float uFogOn;
-vec3 ApplyFog(vec3 rgb, vec3 world) {
-  float f = clamp((uFogRange.y - length(world - uCameraPos)) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  return mix(uFogColor.rgb, rgb, mix(1.0, f, uFogOn));
+uniform vec2 uFogParams;
+vec3 ApplyFog(vec3 rgb, vec3 eye) {
+  return mix(uFogColor.rgb, rgb, clamp(length(eye) * uFogParams.x + uFogParams.y, 0.0, 1.0));
 }
 )";
 
 const char* kMeshFragment = R"(
-in vec3 vNormal;
 in vec4 vColor;
+in vec3 vEye;
+#ifdef POINT_LIT
+in vec3 vNormal;
 in vec3 vWorld;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -54,10 +77,11 @@ uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec4 uPointPos[8];
 uniform vec4 uPointColor[8];
+#endif
 out vec4 fragColor;
 void main() {
   vec3 rgb = vColor.rgb;
-#ifndef UNLIT
+#ifdef POINT_LIT
   vec3 n = normalize(vNormal);
   vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
   for (int i = 0; i < 8; ++i) {
@@ -69,7 +93,7 @@ void main() {
   }
   rgb *= light;
 #endif
-  fragColor = vec4(ApplyFog(rgb, vWorld), vColor.a);
+  fragColor = vec4(ApplyFog(rgb, vEye), vColor.a);
 }
 )";
 
@@ -84,12 +108,12 @@ uniform vec4 _Color;
 uniform vec4 _MainTex_ST;
 out vec2 vUv;
 out vec4 vColor;
-out vec3 vWorld;
+out vec3 vEye;
 void main() {
   vec3 world = aPosition;
   vec2 d = world.xz - uCameraPos.xz;
   world.y -= _Curvature * dot(d, d);
-  vWorld = world;
+  vEye = world - uCameraPos;
   vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
   vColor = aColor * _Color;
   gl_Position = uViewProj * vec4(world, 1.0);
@@ -99,12 +123,12 @@ void main() {
 const char* kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
+in vec3 vEye;
 uniform sampler2D _MainTex;
 out vec4 fragColor;
 void main() {
   vec4 c = texture(_MainTex, vUv) * vColor;
-  fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
+  fragColor = vec4(ApplyFog(c.rgb, vEye), c.a);
 }
 )";
 
@@ -137,6 +161,27 @@ void main() {
   float a = clamp(_EffectAmount, 0.0, 1.0);
   float grey = dot(c, vec3(0.299, 0.587, 0.114));
   fragColor = vec4(mix(c, vec3(grey), a) * (1.0 - 0.6 * a), 1.0);
+}
+)";
+
+// A colour grade, each property 0 for "as it is": "_Contrast" (0.2: a fifth
+// more), "_Saturation" (-1: grey, 0.5: half as colourful again), "_Vignette"
+// (0..1: how dark the corners get).
+const char* kGradeFragment = R"(
+in vec2 vUv;
+uniform sampler2D _MainTex;
+uniform float _Contrast;
+uniform float _Saturation;
+uniform float _Vignette;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(_MainTex, vUv).rgb;
+  c = (c - 0.5) * (1.0 + _Contrast) + 0.5;
+  float grey = dot(c, vec3(0.299, 0.587, 0.114));
+  c = mix(vec3(grey), c, 1.0 + _Saturation);
+  vec2 p = vUv * 2.0 - 1.0;
+  c *= 1.0 - clamp(_Vignette, 0.0, 1.0) * clamp(dot(p, p) * 0.5, 0.0, 1.0);
+  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";
 
@@ -184,10 +229,12 @@ void main() {
 const char* Name(Program p) {
   switch (p) {
     case Program::World: return "world";
+    case Program::WorldPointLit: return "world, point-lit";
     case Program::Unlit: return "unlit";
     case Program::Sprite: return "sprite";
     case Program::Blit: return "blit";
     case Program::Dim: return "dim";
+    case Program::Grade: return "grade";
     case Program::Ui: return "ui";
     case Program::Count: break;
   }
@@ -198,8 +245,10 @@ std::string Source(Program p, bool vertex, bool es) {
   std::string s = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
   switch (p) {
     case Program::World:
+    case Program::WorldPointLit:
     case Program::Unlit:
       if (p == Program::Unlit) s += "#define UNLIT\n";
+      if (p == Program::WorldPointLit) s += "#define POINT_LIT\n";
       if (vertex) return s + kMeshVertex;
       return s + kFog + kMeshFragment;
     case Program::Sprite:
@@ -208,6 +257,8 @@ std::string Source(Program p, bool vertex, bool es) {
       return s + (vertex ? kFullScreenVertex : kBlitFragment);
     case Program::Dim:
       return s + (vertex ? kFullScreenVertex : kDimFragment);
+    case Program::Grade:
+      return s + (vertex ? kFullScreenVertex : kGradeFragment);
     case Program::Ui:
       return s + (vertex ? kUiVertex : kUiFragment);
     case Program::Count: break;

@@ -1,0 +1,90 @@
+// The game scene as a player sees it: every engine layer, the real scene and
+// its designer data, the player's plane flying. The simulation frame runs on
+// the null renderer (update, physics, routines, animators, interface); the GL
+// frame draws it at 1280 x 720 offscreen and waits for the picture each time
+// (offscreen nothing is shown, and the software rasteriser would otherwise
+// skip the work). Reports CPU per frame of the process and of the main thread,
+// draw calls and the game's own heap allocations per frame.
+#include <time.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "app/EngineSetup.h"
+#include "bench/Allocations.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/GlRenderer.h"
+#include "game/RegisterGame.h"
+
+namespace {
+
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double ProcessSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct GameRun {
+  std::unique_ptr<engine::PreferenceStore> prefs;
+  std::unique_ptr<engine::Engine> engine;
+  engine::Renderer* renderer = nullptr;
+
+  explicit GameRun(bool gl) {
+    if (gl) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    prefs = std::make_unique<engine::PreferenceStore>();  // in memory
+    game::SetPreferenceStore(prefs.get());
+    engine::EngineConfig config;
+    config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
+    engine = std::make_unique<engine::Engine>(config);
+    app::EngineSetup setup;
+    setup.offscreenGl = gl;
+    renderer = app::InstallEngineLayers(*engine, setup);
+    game::RegisterComponents(engine->registry());
+    engine->LoadSceneNow(game::StartScene());
+  }
+  ~GameRun() {
+    engine.reset();
+    game::SetPreferenceStore(nullptr);
+  }
+};
+
+void GameFrames(benchmark::State& state, bool gl) {
+  GameRun run(gl);
+  auto* glr = dynamic_cast<engine::GlRenderer*>(run.renderer);
+  if (gl && !glr) {
+    state.SkipWithError("no offscreen OpenGL");
+    return;
+  }
+  run.engine->RunFrames(240);  // input enabled, plane flying, buffers at their working size
+  uint64_t frames = 0, drawCalls = 0;
+  const double thread0 = ThreadSeconds(), process0 = ProcessSeconds();
+  const uint64_t allocs0 = bench::AllocationCount();
+  for (auto _ : state) {
+    run.engine->Frame();
+    if (glr) glr->Finish();
+    ++frames;
+    drawCalls += static_cast<uint64_t>(run.renderer->stats().drawCalls);
+  }
+  const double n = static_cast<double>(frames);
+  state.counters["main_thread_cpu_ms_per_frame"] = (ThreadSeconds() - thread0) * 1000.0 / n;
+  state.counters["process_cpu_ms_per_frame"] = (ProcessSeconds() - process0) * 1000.0 / n;
+  state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls) / n;
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - allocs0) / n;
+}
+
+void BM_GameFrameGl1280x720(benchmark::State& state) { GameFrames(state, true); }
+void BM_GameSimulationFrame(benchmark::State& state) { GameFrames(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_GameFrameGl1280x720)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_GameSimulationFrame)->Unit(benchmark::kMicrosecond);
