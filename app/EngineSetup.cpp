@@ -16,6 +16,8 @@ engine::Renderer* InstallEngineLayers(engine::Engine& engine, const EngineSetup&
   engine::RenderConfig rc;
   rc.backend = (!setup.headless || setup.offscreenGl) ? engine::RenderBackend::Gl : engine::RenderBackend::Null;
   if (setup.headless) rc.gl.vsync = false;
+  rc.gl.renderScale = setup.renderScale;
+  rc.gl.keepFrames = setup.keepFrames;
   engine::Renderer* renderer = engine::RegisterRender(engine, rc);
   auto* gl = dynamic_cast<engine::GlRenderer*>(renderer);
 

@@ -16,6 +16,8 @@ struct EngineSetup {
   // Headless, but draw with GL offscreen anyway (screenshots under SDL_VIDEODRIVER=offscreen).
   bool offscreenGl = false;
   std::string safeArea;  // "L,B,R,T", see --safe-area
+  float renderScale = 0;  // see --render-scale; 0: the platform's default
+  bool keepFrames = false;  // a window's last frame stays readable after its swap (--screenshot)
 };
 
 // Returns the renderer (null renderer when headless or when GL cannot start).

@@ -22,6 +22,7 @@ const char* Usage() {
          "  --replay FILE         play a replay back headless and check that every state matches;\n"
          "                        prints 'replay verified: N frames', or exits 3 at the first difference\n"
          "  --window              show a replay in a window instead\n"
+         "  --render-scale S      draw the 3D picture at S (0.5 to 1) of the window's pixels, scaled up\n"
          "  --help                show this text\n";
 }
 
@@ -86,6 +87,16 @@ Options ParseOptions(int argc, char** argv) {
       o.replay = value();
     } else if (a == "--window") {
       o.window = true;
+    } else if (a == "--render-scale") {
+      std::string v = value();
+      try {
+        size_t used = 0;
+        double s = std::stod(v, &used);
+        if (used != v.size() || !(s >= 0.5 && s <= 1)) throw std::invalid_argument(v);
+        o.renderScale = static_cast<float>(s);
+      } catch (...) {
+        throw std::invalid_argument("--render-scale needs a number from 0.5 to 1, got '" + v + "'");
+      }
     } else {
       throw std::invalid_argument("unknown option '" + a + "'");
     }

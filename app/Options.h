@@ -22,6 +22,7 @@ struct Options {
   std::string record;    // write a replay of this run here
   std::string replay;    // play this replay back and check it
   bool window = false;   // a replay in a window instead of headless
+  float renderScale = 0;  // 0.5..1; 0: the platform's default
 };
 
 // Throws std::invalid_argument with a message for the user.

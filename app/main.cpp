@@ -9,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include <SDL.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/AutoPilot.h"
@@ -16,6 +18,7 @@
 #include "app/EngineSetup.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Replay.h"
 #include "engine/input/Input.h"
@@ -23,6 +26,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/GlRenderer.h"
 #include "game/RegisterGame.h"
+#include "game/progress/DataTypes.h"
 
 namespace {
 
@@ -113,6 +117,8 @@ int Run(const app::Options& o) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   setup.offscreenGl = headless && !o.screenshot.empty() && driver && std::strcmp(driver, "offscreen") == 0;
   setup.safeArea = o.safeArea;
+  setup.renderScale = o.renderScale;
+  setup.keepFrames = !headless && !o.screenshot.empty();
   engine::Renderer* renderer = app::InstallEngineLayers(engine, setup);
   auto* screen = engine.GetSubsystem<engine::Screen>();
   if (replay && screen) {
@@ -126,7 +132,8 @@ int Run(const app::Options& o) {
   // A window that could not open (or that nobody can see) leaves a headless
   // run, bounded like one.
   const bool windowed = !o.headless && gl && !gl->offscreen();
-
+  // The game's frame rate, until a start-up scene asks for its own.
+  engine.targetFrameRate = game::Constant{}.targetFrameRate;
 
   if (replay) {
     engine.SetInputScript(replay->input);
@@ -170,20 +177,24 @@ int Run(const app::Options& o) {
   // Windowed play runs on measured time until the window closes; headless runs
   // on the fixed frame delta.
   const double limit = o.seconds ? *o.seconds : (o.frames || windowed ? 0 : 10.0);
+  // A window's frames are paced at the target rate where vsync does not hold
+  // them (measured by the pacer); headless frames run as fast as they go.
   using Clock = std::chrono::steady_clock;
-  Clock::time_point last = Clock::now();
+  const Clock::time_point start = Clock::now();
+  auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  engine::FramePacer pacer;
+  double last = seconds();
   for (long long frame = 0;; ++frame) {
     if (o.frames && frame >= *o.frames) break;
     if (limit > 0 && engine.time().realTime >= limit - 1e-9) break;
     if (windowed) {
-      if (engine.targetFrameRate > 0) {
-        auto next = last + std::chrono::duration<double>(1.0 / engine.targetFrameRate);
-        std::this_thread::sleep_until(next);
-      }
-      Clock::time_point now = Clock::now();
-      double dt = std::chrono::duration<double>(now - last).count();
+      const double now = seconds();
+      const double dt = now - last;
       last = now;
       engine.Frame(frame == 0 ? -1 : dt);
+      const double sleep = pacer.AfterFrame(
+          {seconds(), gl->lastSwapSeconds(), gl->swapInterval(), gl->refreshHz(), engine.targetFrameRate});
+      if (sleep >= 0.001) SDL_Delay(static_cast<Uint32>(sleep * 1000));
     } else {
       engine.Frame();
     }

@@ -65,6 +65,7 @@ void GameFrames(benchmark::State& state, bool gl) {
     return;
   }
   run.engine->RunFrames(240);  // input enabled, plane flying, buffers at their working size
+  if (glr) glr->Finish();      // and the rasteriser's shaders compiled
   uint64_t frames = 0, drawCalls = 0;
   const double thread0 = ThreadSeconds(), process0 = ProcessSeconds();
   const uint64_t allocs0 = bench::AllocationCount();

@@ -161,6 +161,14 @@ void GlRenderer::DrawMeshes(Camera& camera, const Frustum& cull, const CameraPas
     const float centerDepth = -(pass.view * glm::vec4(center, 1)).z;
     const bool pointLit = PointLit(pass.pointPos, pass.pointCount, center, radius);
     const GpuMesh* gm = m.Upload(r->mesh.ptr);
+    // Large faces (a ground) are drawn from a copy cut into smaller ones.
+    const glm::vec3 scale = glm::abs(r->transform().lossyScale());
+    if (glm::length(scale * gm->maxEdge) > kFogSpan) {
+      glm::ivec3 steps;
+      for (int k = 0; k < 3; ++k)
+        steps[k] = std::clamp(static_cast<int>(std::lround(std::log2(std::max(scale[k], 1.0f)) * 4)), 0, 255);
+      gm = m.Upload(r->mesh.ptr, steps);
+    }
     for (size_t s = 0; s < gm->slots.size(); ++s) {
       const MaterialRef& ref = r->MaterialFor(gm->slots[s].slot);
       const Material* mat = ref ? ref.get() : m.defaultWorld.get();

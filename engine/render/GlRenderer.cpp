@@ -108,6 +108,13 @@ int GlRenderer::height() const { return impl_->height; }
 int GlRenderer::swapInterval() const { return SDL_GL_GetSwapInterval(); }
 double GlRenderer::lastSwapSeconds() const { return impl_->lastSwapSeconds; }
 
+double GlRenderer::refreshHz() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(impl_->window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 std::string GlRenderer::description() const {
   const auto* v = reinterpret_cast<const char*>(impl_->gl.GetString(GL_VERSION));
   const auto* n = reinterpret_cast<const char*>(impl_->gl.GetString(GL_RENDERER));

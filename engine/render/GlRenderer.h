@@ -67,6 +67,8 @@ class GlRenderer : public Renderer {
   // time the last swap took: what frame pacing measures.
   int swapInterval() const;
   double lastSwapSeconds() const;
+  // The refresh rate of the window's display; 0 when it does not say.
+  double refreshHz() const;
   // Compiles and links every program again; "" when all are fine, else the logs.
   std::string CheckShaders();
   // Waits until the GPU (or the software rasteriser) has drawn everything

@@ -40,9 +40,11 @@ struct GpuProgram {
   uint64_t cameraStamp = 0;  // the camera pass whose uniforms it holds
 };
 
+// A mesh as uploaded, as it is or with its large faces cut up.
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
   int order = 0;  // first-use order: a stable sort key
+  glm::vec3 maxEdge{0};  // the longest triangle edge along each axis, in the mesh's own units
   std::vector<MeshSlot> slots;       // never empty: a mesh without slots is one slot 0
   std::shared_ptr<const Mesh> keep;  // so the address is never reused while cached
 };
@@ -110,6 +112,11 @@ struct Batch {
   const MeshItem* mesh = nullptr;
 };
 
+// Fog and light are worked out per vertex, so faces longer than this (in
+// world units) are cut up: the fog then follows the distance within about 1%.
+constexpr float kFogSpan = 150;
+constexpr int kMaxCutLevels = 4;
+
 // Instance data: model matrix (16 floats), tint (4), normal matrix (9).
 constexpr int kInstanceFloats = 29;
 constexpr int kInstanceAttributes = 8;  // locations 3 to 10
@@ -161,7 +168,7 @@ struct GlRenderer::Impl {
   uint64_t cameraStamp = 0;
   double lastSwapSeconds = 0;
 
-  std::map<const Mesh*, gldetail::GpuMesh> meshes;
+  std::map<std::pair<const Mesh*, int>, gldetail::GpuMesh> meshes;  // by mesh and packed scale steps
   std::map<const Material*, int> materialOrder;
   std::map<const Texture*, gldetail::GpuTexture> textures;
   std::map<const UiImage*, gldetail::GpuTexture> uiTextures;
@@ -198,7 +205,10 @@ struct GlRenderer::Impl {
   // Makes or remakes the target's GL objects when its size changed.
   RenderTarget& Prepare(gldetail::Offscreen& o, int w, int h);
   void ForgetTargets();
-  gldetail::GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  // The mesh on the GPU; with scale steps (s: the power of two at or above
+  // the instance's scale on each axis, 0..255) its faces that are large at
+  // that scale are cut into smaller ones.
+  gldetail::GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh, const glm::ivec3& scaleSteps = glm::ivec3(0));
   GLuint TextureFor(const Texture* t);
   GLuint UiTextureFor(const UiImage* img, bool& alphaOnly);
   void StreamBuffer(GLuint vbo, size_t& capacity, const void* data, size_t bytes);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/render/GlRendererImpl.h"
@@ -143,20 +144,73 @@ void GlRenderer::Impl::ForgetTargets() {
   lastFinal = nullptr;
 }
 
-GpuMesh* GlRenderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
-  auto it = meshes.find(mesh.get());
+namespace {
+
+// Cuts each triangle that is large at `scale` into 4^L, on a grid of 2^L steps
+// per edge, L by its area. A grid point is a weighted sum of the corners whose
+// order does not depend on which triangle computes it, so equally cut
+// neighbours share their edge points exactly.
+void Subdivide(const std::vector<MeshVertex>& in, int first, int count, const glm::vec3& scale,
+               std::vector<MeshVertex>& out) {
+  for (int t = first; t + 2 < first + count; t += 3) {
+    const MeshVertex& a = in[static_cast<size_t>(t)];
+    const glm::vec3 pa = a.position, pb = in[static_cast<size_t>(t) + 1].position,
+                    pc = in[static_cast<size_t>(t) + 2].position;
+    // The side of a square of twice its area, in world units.
+    const float size = std::sqrt(glm::length(glm::cross((pb - pa) * scale, (pc - pa) * scale)));
+    int levels = 0;
+    while (levels < kMaxCutLevels && size / static_cast<float>(1 << levels) > kFogSpan) ++levels;
+    const int n = 1 << levels;
+    const float inv = 1.0f / static_cast<float>(n);
+    auto at = [&](int i, int j) {
+      const float wa = static_cast<float>(n - i - j), wb = static_cast<float>(i), wc = static_cast<float>(j);
+      MeshVertex v = a;
+      v.position = (pa * wa + pb * wb + pc * wc) * inv;
+      return v;
+    };
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; i + j < n; ++j) {
+        for (const MeshVertex& v : {at(i, j), at(i + 1, j), at(i, j + 1)}) out.push_back(v);
+        if (i + j + 1 < n)
+          for (const MeshVertex& v : {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) out.push_back(v);
+      }
+  }
+}
+
+}  // namespace
+
+GpuMesh* GlRenderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh, const glm::ivec3& scaleSteps) {
+  const int key = scaleSteps.x | scaleSteps.y << 8 | scaleSteps.z << 16;
+  auto it = meshes.find({mesh.get(), key});
   if (it != meshes.end()) return &it->second;
   GpuMesh m;
   m.keep = mesh;
   m.order = static_cast<int>(meshes.size());
-  m.slots = mesh->slots;
-  if (m.slots.empty()) m.slots.push_back({0, 0, static_cast<int>(mesh->vertices.size())});
+  std::vector<MeshSlot> slots = mesh->slots;
+  if (slots.empty()) slots.push_back({0, 0, static_cast<int>(mesh->vertices.size())});
+  for (size_t t = 0; t + 2 < mesh->vertices.size(); t += 3)
+    for (int k = 0; k < 3; ++k)
+      m.maxEdge = glm::max(m.maxEdge, glm::abs(mesh->vertices[t + static_cast<size_t>(k)].position -
+                                               mesh->vertices[t + static_cast<size_t>((k + 1) % 3)].position));
+  const std::vector<MeshVertex>* vertices = &mesh->vertices;
+  std::vector<MeshVertex> cut;
+  if (key != 0) {
+    const glm::vec3 scale = glm::exp2(glm::vec3(scaleSteps) * 0.25f);
+    for (MeshSlot& slot : slots) {
+      const int start = static_cast<int>(cut.size());
+      Subdivide(mesh->vertices, slot.first, slot.count, scale, cut);
+      slot.first = start;
+      slot.count = static_cast<int>(cut.size()) - start;
+    }
+    vertices = &cut;
+  }
+  m.slots = std::move(slots);
   gl.GenVertexArrays(1, &m.vao);
   gl.GenBuffers(1, &m.vbo);
   gl.BindVertexArray(m.vao);
   gl.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
-                mesh->vertices.data(), GL_STATIC_DRAW);
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(MeshVertex)), vertices->data(),
+                GL_STATIC_DRAW);
   const GLsizei stride = sizeof(MeshVertex);
   gl.EnableVertexAttribArray(0);
   gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
@@ -169,7 +223,7 @@ GpuMesh* GlRenderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
     gl.VertexAttribDivisor(a, 1);
   }
   gl.BindVertexArray(0);
-  return &meshes.emplace(mesh.get(), std::move(m)).first->second;
+  return &meshes.emplace(std::make_pair(mesh.get(), key), std::move(m)).first->second;
 }
 
 void GlRenderer::Impl::PointInstances(const GpuMesh& mesh, GLuint vbo, uint32_t first) {

@@ -5,9 +5,12 @@ namespace engine::shaders {
 namespace {
 
 // Flat-shaded art: every face carries its own normal, so light worked out per
-// vertex is the light of the whole face, for a fraction of the fragment cost.
-// POINT_LIT (meshes within a point light's range, chosen on the CPU) lights
-// per pixel instead. The normal matrix comes with each instance.
+// vertex is the light of the whole face, and so is fog, for a fraction of the
+// fragment cost: the fragment shader only passes the colour on. (The renderer
+// cuts large faces into smaller ones, so fog by the vertex still follows the
+// distance.) POINT_LIT, for meshes within a point light's reach (chosen on the
+// CPU), lights and fogs per pixel instead. The normal matrix comes with each
+// instance.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -28,8 +31,8 @@ uniform vec3 uAmbient;
 uniform float _Curvature;
 uniform vec4 _Color;
 out vec4 vColor;
-out vec3 vEye;
 #ifdef POINT_LIT
+out vec3 vEye;
 out vec3 vNormal;
 out vec3 vWorld;
 #endif
@@ -40,23 +43,23 @@ void main() {
   vec2 d = world.xz - uCameraPos.xz;
   world.y -= _Curvature * dot(d, d);
   vColor = aColor * aTint * _Color;
+#ifdef POINT_LIT
+  vNormal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+  vWorld = world.xyz;
+  vEye = world.xyz - uCameraPos;
+#else
 #ifndef UNLIT
   vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
-#ifdef POINT_LIT
-  vNormal = n;
-  vWorld = world.xyz;
-#else
   vColor.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
 #endif
+  vColor.rgb = ApplyFog(vColor.rgb, world.xyz - uCameraPos);
 #endif
-  vEye = world.xyz - uCameraPos;
   gl_Position = uViewProj * world;
 }
 )";
 
-// Fog by the distance from the eye, per pixel: large faces (a ground) would
-// show a per-vertex fog's straight edges. uFogParams turns the distance into
-// the share of the surface's own colour: (scale, offset), (0, 1) without fog.
+// Fog by the distance from the eye. uFogParams turns the distance into the
+// share of the surface's own colour: (scale, offset), (0, 1) without fog.
 const char* kFog = R"(
 uniform vec4 uFogColor;
 uniform vec2 uFogParams;
@@ -67,8 +70,8 @@ vec3 ApplyFog(vec3 rgb, vec3 eye) {
 
 const char* kMeshFragment = R"(
 in vec4 vColor;
-in vec3 vEye;
 #ifdef POINT_LIT
+in vec3 vEye;
 in vec3 vNormal;
 in vec3 vWorld;
 uniform vec3 uLightDir;
@@ -80,7 +83,6 @@ uniform vec4 uPointColor[8];
 #endif
 out vec4 fragColor;
 void main() {
-  vec3 rgb = vColor.rgb;
 #ifdef POINT_LIT
   vec3 n = normalize(vNormal);
   vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
@@ -91,9 +93,10 @@ void main() {
     float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
     light += uPointColor[i].rgb * att * att * max(dot(n, l / max(dist, 0.0001)), 0.0);
   }
-  rgb *= light;
+  fragColor = vec4(ApplyFog(vColor.rgb * light, vEye), vColor.a);
+#else
+  fragColor = vColor;
 #endif
-  fragColor = vec4(ApplyFog(rgb, vEye), vColor.a);
 }
 )";
 
@@ -249,8 +252,8 @@ std::string Source(Program p, bool vertex, bool es) {
     case Program::Unlit:
       if (p == Program::Unlit) s += "#define UNLIT\n";
       if (p == Program::WorldPointLit) s += "#define POINT_LIT\n";
-      if (vertex) return s + kMeshVertex;
-      return s + kFog + kMeshFragment;
+      if (vertex) return s + kFog + kMeshVertex;
+      return p == Program::WorldPointLit ? s + kFog + kMeshFragment : s + kMeshFragment;
     case Program::Sprite:
       return vertex ? s + kSpriteVertex : s + kFog + kSpriteFragment;
     case Program::Blit:
