@@ -143,6 +143,13 @@ void GlRenderer::DrawMeshes(Camera& camera, const Frustum& cull, const CameraPas
   gl::Api& gl = m.gl;
   m.items.clear();
   m.keys.clear();
+  // The largest face side the fog allows, in quarter octaves (0: no fog, no cuts).
+  int spanStep = 0;
+  if (settings.fog) {
+    const float wanted = std::max(settings.fogEnd - settings.fogStart, 4.0f) * kFogCellShare;
+    spanStep = std::clamp(static_cast<int>(std::floor(std::log2(wanted) * 4)), 1, 255);
+  }
+  const float span = std::exp2(static_cast<float>(spanStep) * 0.25f);
   for (MeshRenderer* r : meshes_) {
     if (!r->mesh || r->mesh->vertices.empty()) continue;
     if (!(camera.cullingMask & (1 << (r->entity().layer & 31)))) continue;
@@ -163,10 +170,10 @@ void GlRenderer::DrawMeshes(Camera& camera, const Frustum& cull, const CameraPas
     const GpuMesh* gm = m.Upload(r->mesh.ptr);
     // Large faces (a ground) are drawn from a copy cut into smaller ones.
     const glm::vec3 scale = glm::abs(r->transform().lossyScale());
-    if (glm::length(scale * gm->maxEdge) > kFogSpan) {
-      glm::ivec3 steps;
+    if (spanStep > 0 && glm::length(scale * gm->maxEdge) > span) {
+      glm::ivec4 steps(0, 0, 0, spanStep);
       for (int k = 0; k < 3; ++k)
-        steps[k] = std::clamp(static_cast<int>(std::lround(std::log2(std::max(scale[k], 1.0f)) * 4)), 0, 255);
+        steps[k] = std::clamp(static_cast<int>(std::lround(std::log2(std::max(scale[k], 1.0f)) * 4)), 1, 255);
       gm = m.Upload(r->mesh.ptr, steps);
     }
     for (size_t s = 0; s < gm->slots.size(); ++s) {

@@ -112,10 +112,12 @@ struct Batch {
   const MeshItem* mesh = nullptr;
 };
 
-// Fog and light are worked out per vertex, so faces longer than this (in
-// world units) are cut up: the fog then follows the distance within about 1%.
-constexpr float kFogSpan = 150;
-constexpr int kMaxCutLevels = 4;
+// Fog is worked out per vertex, so with fog on, faces larger than a square of
+// this share of the fog's depth are cut up: the fog then follows the distance
+// within a few levels of 255 (a ground of 3000 units in the game's fog: 512
+// triangles a face).
+constexpr float kFogCellShare = 0.25f;
+constexpr int kMaxCutLevels = 5;
 
 // Instance data: model matrix (16 floats), tint (4), normal matrix (9).
 constexpr int kInstanceFloats = 29;
@@ -205,10 +207,10 @@ struct GlRenderer::Impl {
   // Makes or remakes the target's GL objects when its size changed.
   RenderTarget& Prepare(gldetail::Offscreen& o, int w, int h);
   void ForgetTargets();
-  // The mesh on the GPU; with scale steps (s: the power of two at or above
-  // the instance's scale on each axis, 0..255) its faces that are large at
-  // that scale are cut into smaller ones.
-  gldetail::GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh, const glm::ivec3& scaleSteps = glm::ivec3(0));
+  // The mesh on the GPU. With steps (quarter octaves: the instance's scale on
+  // each axis, and the largest face side wanted, each 1..255) its faces that
+  // are larger at that scale are cut into smaller ones.
+  gldetail::GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh, const glm::ivec4& steps = glm::ivec4(0));
   GLuint TextureFor(const Texture* t);
   GLuint UiTextureFor(const UiImage* img, bool& alphaOnly);
   void StreamBuffer(GLuint vbo, size_t& capacity, const void* data, size_t bytes);

@@ -150,7 +150,7 @@ namespace {
 // per edge, L by its area. A grid point is a weighted sum of the corners whose
 // order does not depend on which triangle computes it, so equally cut
 // neighbours share their edge points exactly.
-void Subdivide(const std::vector<MeshVertex>& in, int first, int count, const glm::vec3& scale,
+void Subdivide(const std::vector<MeshVertex>& in, int first, int count, const glm::vec3& scale, float span,
                std::vector<MeshVertex>& out) {
   for (int t = first; t + 2 < first + count; t += 3) {
     const MeshVertex& a = in[static_cast<size_t>(t)];
@@ -159,7 +159,7 @@ void Subdivide(const std::vector<MeshVertex>& in, int first, int count, const gl
     // The side of a square of twice its area, in world units.
     const float size = std::sqrt(glm::length(glm::cross((pb - pa) * scale, (pc - pa) * scale)));
     int levels = 0;
-    while (levels < kMaxCutLevels && size / static_cast<float>(1 << levels) > kFogSpan) ++levels;
+    while (levels < kMaxCutLevels && size / static_cast<float>(1 << levels) > span) ++levels;
     const int n = 1 << levels;
     const float inv = 1.0f / static_cast<float>(n);
     auto at = [&](int i, int j) {
@@ -179,8 +179,8 @@ void Subdivide(const std::vector<MeshVertex>& in, int first, int count, const gl
 
 }  // namespace
 
-GpuMesh* GlRenderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh, const glm::ivec3& scaleSteps) {
-  const int key = scaleSteps.x | scaleSteps.y << 8 | scaleSteps.z << 16;
+GpuMesh* GlRenderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh, const glm::ivec4& steps) {
+  const int key = steps.x | steps.y << 8 | steps.z << 16 | steps.w << 24;
   auto it = meshes.find({mesh.get(), key});
   if (it != meshes.end()) return &it->second;
   GpuMesh m;
@@ -195,10 +195,10 @@ GpuMesh* GlRenderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh, const
   const std::vector<MeshVertex>* vertices = &mesh->vertices;
   std::vector<MeshVertex> cut;
   if (key != 0) {
-    const glm::vec3 scale = glm::exp2(glm::vec3(scaleSteps) * 0.25f);
+    const glm::vec4 values = glm::exp2(glm::vec4(steps) * 0.25f);
     for (MeshSlot& slot : slots) {
       const int start = static_cast<int>(cut.size());
-      Subdivide(mesh->vertices, slot.first, slot.count, scale, cut);
+      Subdivide(mesh->vertices, slot.first, slot.count, glm::vec3(values), values.w, cut);
       slot.first = start;
       slot.count = static_cast<int>(cut.size()) - start;
     }

@@ -283,6 +283,173 @@ TEST(GlRendererTest, OverlayCameraDrawsModelsOverTheInterfaceInItsRectangle) {
   EXPECT_GT(img.At(62, 2).b, 250) << "the overlay camera keeps the interface behind the model";
 }
 
+// A camera looking along +z from the origin at a black sky, without fog.
+engine::Camera* BlackSkyCamera(RenderEngine& r) {
+  r.renderer->settings.fog = false;
+  auto* cam = r.engine->CreateEntity("Camera")->AddComponent<engine::Camera>();
+  cam->backgroundColor = {0, 0, 0, 1};
+  return cam;
+}
+
+engine::MeshRenderer* AddMesh(RenderEngine& r, const char* mesh, glm::vec3 at, const char* material = nullptr) {
+  engine::Entity* e = r.engine->CreateEntity(mesh);
+  e->transform().SetPosition(at);
+  auto* m = e->AddComponent<engine::MeshRenderer>();
+  m->mesh.ptr = r.engine->assets().Get<engine::Mesh>(mesh);
+  if (material) m->material = engine::MaterialRef::Load(*r.engine, material);
+  return m;
+}
+
+TEST(GlRendererTest, EachMaterialSlotDrawsWithItsOwnMaterial) {
+  RenderEngine r = RenderEngine::Offscreen(64, 64);
+  REQUIRE_GL(r);
+  BlackSkyCamera(r);
+  std::vector<engine::MeshRenderer*> meshes;
+  for (float y : {-1.5f, 1.5f}) {
+    meshes.push_back(AddMesh(r, "render_two_slots", {0, y, 8}, "render_red"));
+    meshes.back()->extraMaterials = {engine::MaterialRef::Load(*r.engine, "render_green")};
+  }
+  engine::RgbImage img = r.Frame();
+  const glm::ivec3 left = img.At(24, 22), right = img.At(40, 22);
+  EXPECT_GT(left.r, 250) << "slot 0";
+  EXPECT_LT(left.g, 5);
+  EXPECT_GT(right.g, 250) << "slot 1";
+  EXPECT_LT(right.r, 5);
+  EXPECT_EQ(r.renderer->stats().drawCalls, 2) << "one run per material and slot, both renderers in each";
+  EXPECT_EQ(r.renderer->stats().instances, 2);
+  // A slot without its own material draws with slot 0's; then all set at once.
+  meshes[0]->extraMaterials.clear();
+  img = r.Frame();
+  EXPECT_GT(img.At(40, 42).r, 250) << "the renderer without a slot-1 material, lower on screen";
+  EXPECT_GT(img.At(40, 22).g, 250);
+  for (auto* m : meshes) m->SetAllMaterials(engine::MaterialRef::Load(*r.engine, "render_green"));
+  img = r.Frame();
+  for (glm::ivec2 p : {glm::ivec2(24, 22), glm::ivec2(40, 22), glm::ivec2(24, 42), glm::ivec2(40, 42)})
+    EXPECT_GT(img.At(p.x, p.y).g, 250) << p.x << "," << p.y;
+}
+
+TEST(GlRendererTest, TransparentMeshesBlendOverOpaqueOnesAndHideNothingBehind) {
+  RenderEngine r = RenderEngine::Offscreen(64, 64);
+  REQUIRE_GL(r);
+  BlackSkyCamera(r);
+  AddMesh(r, "render_cube", {0, 0, 10}, "render_red")->transform().SetLocalScale(glm::vec3(6));
+  // Half-transparent blue glass in front of the red cube; it is created first
+  // and is nearer, and still waits for the opaque pass.
+  engine::MeshRenderer* glass = AddMesh(r, "render_cube", {0, 0, 5}, "render_glass");
+  glass->transform().SetLocalScale({2, 2, 0.2f});
+  // A sprite behind the glass that sorts later: the glass must not have written depth.
+  engine::Entity* s = r.engine->CreateEntity("Sprite");
+  s->transform().SetPosition({0, -0.6f, 6});
+  auto* sprite = s->AddComponent<engine::SpriteRenderer>();
+  sprite->color = {0, 1, 0, 1};
+  sprite->size = {0.5f, 0.5f};
+  sprite->billboard = true;
+  sprite->sortingOrder = 1;
+  engine::RgbImage img = r.Frame();
+  const glm::ivec3 mixed = img.At(32, 32);
+  EXPECT_NEAR(mixed.r, 128, 8) << "red behind half-transparent blue";
+  EXPECT_NEAR(mixed.b, 128, 8);
+  const glm::ivec3 spritePixel = img.At(32, 32 + 6);
+  EXPECT_GT(spritePixel.g, 200) << "the sprite behind the glass shows";
+  EXPECT_NEAR(img.At(32, 12).r, 255, 4) << "the red cube around the glass";
+  EXPECT_LT(img.At(32, 12).b, 4);
+}
+
+TEST(GlRendererTest, AColourGradeSetsSaturationContrastAndVignette) {
+  RenderEngine r = RenderEngine::Offscreen(64, 64);
+  REQUIRE_GL(r);
+  engine::Entity* camera = r.engine->CreateEntity("Camera");
+  auto* cam = camera->AddComponent<engine::Camera>();
+  cam->backgroundColor = {0.7f, 0.4f, 0.3f, 1};
+  auto* grade = camera->AddComponent<engine::ImageEffect>();
+  grade->material = engine::MaterialRef::Load(*r.engine, "ImageGrade");
+  engine::Material& m = *grade->material.get();
+  const glm::ivec3 plain = Rgb(cam->backgroundColor);
+  EXPECT_LT(ColorDistance(r.Frame().At(32, 32), plain), 3) << "all properties 0: as it is";
+  m.SetFloat("_Saturation", -1);
+  glm::ivec3 grey = r.Frame().At(32, 32);
+  EXPECT_LT(std::abs(grey.r - grey.b), 3);
+  EXPECT_NEAR(grey.g, 0.299f * plain.r + 0.587f * plain.g + 0.114f * plain.b, 3);
+  m.SetFloat("_Saturation", 0);
+  m.SetFloat("_Contrast", 1);
+  glm::ivec3 contrast = r.Frame().At(32, 32);
+  EXPECT_GT(contrast.r, plain.r + 40) << "away from the middle grey";
+  EXPECT_LT(contrast.b, plain.b - 40);
+  m.SetFloat("_Contrast", 0);
+  m.SetFloat("_Vignette", 1);
+  engine::RgbImage vignette = r.Frame();
+  EXPECT_LT(ColorDistance(vignette.At(32, 32), plain), 3) << "the middle untouched";
+  EXPECT_LT(vignette.At(0, 0).r, plain.r / 2 + 5) << "the corners darkened";
+}
+
+TEST(GlRendererTest, TheFramesFirstPictureStartsFromBlackWhereNoCameraClears) {
+  RenderEngine r = RenderEngine::Offscreen(64, 64);
+  REQUIRE_GL(r);
+  engine::Camera* cam = BlackSkyCamera(r);
+  cam->backgroundColor = {1, 0, 0, 1};
+  EXPECT_GT(r.Frame().At(8, 32).r, 250);
+  cam->rect = {0.5f, 0, 0.5f, 1};  // the right half only
+  engine::RgbImage img = r.Frame();
+  EXPECT_GT(img.At(56, 32).r, 250);
+  EXPECT_LT(img.At(8, 32).r, 5) << "not the last frame's red";
+  cam->rect = {0, 0, 1, 1};
+  cam->clearFlags = engine::Camera::ClearFlags::Nothing;
+  EXPECT_LT(r.Frame().At(8, 32).r, 5);
+}
+
+TEST(GlRendererTest, LargeFacesTakeTheFogOfTheirDistanceNotOfTheirCorners) {
+  RenderEngine r = RenderEngine::Offscreen(64, 64);
+  REQUIRE_GL(r);
+  engine::Camera* cam = BlackSkyCamera(r);
+  cam->farClip = 3000;
+  cam->transform().SetPosition({0, 10, 0});
+  cam->transform().SetEulerAngles({35, 0, 0});
+  r.renderer->settings.fog = true;
+  r.renderer->settings.fogStart = 30;
+  r.renderer->settings.fogEnd = 300;
+  r.renderer->settings.fogColor = {0, 0, 1, 1};
+  // One box 2000 wide: its corners lie far beyond the fog's end.
+  AddMesh(r, "render_cube", {0, -0.5f, 0}, "render_red")->transform().SetLocalScale({2000, 1, 2000});
+  engine::RgbImage img = r.Frame();
+  const glm::ivec3 near = img.At(32, 32);  // 17 units away
+  EXPECT_GT(near.r, 240) << "no fog this close (within a few levels)";
+  EXPECT_LT(near.b, 16);
+  const glm::ivec3 far = img.At(32, 1);  // near the top edge, about 110 units: a third fogged
+  EXPECT_GT(far.b, 50);
+  EXPECT_LT(far.b, 130);
+  EXPECT_GT(far.r, 120);
+}
+
+TEST(GlRendererTest, AHalfRenderScaleKeepsThePictureAndTheInterfaceSharp) {
+  RenderEngine full = RenderEngine::Offscreen();
+  REQUIRE_GL(full);
+  full.engine->LoadSceneNow("render_small");
+  const engine::RgbImage golden = full.Frame(2);
+  full = RenderEngine{};
+  RenderEngine r = RenderEngine::Offscreen();
+  auto* gl = dynamic_cast<engine::GlRenderer*>(r.renderer);
+  ASSERT_NE(gl, nullptr);
+  gl->SetRenderScale(0.2f);
+  EXPECT_FLOAT_EQ(gl->renderScale(), engine::GlRenderer::kMinRenderScale);
+  r.engine->LoadSceneNow("render_small");
+  r.renderer->SetUiPass([](engine::UiDrawList& list) {
+    engine::UiQuad bar;
+    bar.rect = {0, 0, 81, 10};  // ends between two of the reduced picture's pixels
+    bar.color = {1, 1, 1, 1};
+    list.Add(bar);
+  });
+  engine::RgbImage img = r.Frame(2);
+  ASSERT_EQ(img.width, 160) << "the screen keeps its size";
+  int differing = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (ColorDistance(img.At(x, y), golden.At(x, y)) > 40) ++differing;
+  EXPECT_LT(differing, img.width * 100 * 8 / 100) << "the same scene, only softer";
+  EXPECT_EQ(img.At(80, 115), glm::ivec3(255)) << "the interface at the screen's own pixels";
+  EXPECT_NE(img.At(81, 115), glm::ivec3(255));
+  EXPECT_EQ(gl->TakeGlError(), 0u);
+}
+
 TEST(GlRendererTest, ShadersAlsoBuildAsGlslEs300) {
   RenderEngine r = RenderEngine::Offscreen(32, 32, /*es=*/true);
   REQUIRE_GL(r);

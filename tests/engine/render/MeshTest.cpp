@@ -76,6 +76,22 @@ TEST(MeshTest, PartsArePlacedRotatedScaledAndColoured) {
   ExpectOutwardFacing(mirrored, {0, -0.25f, 0});
 }
 
+TEST(MeshTest, PartsOfASlotMakeOneRangeInSlotOrder) {
+  // Slot 2 first in the file, slot 0 split around a slot-2 part: each slot ends up one range.
+  Mesh m = Parse(R"({"parts":[{"shape":"box","slot":2,"color":"#0000FF"},{"shape":"box","color":"#FF0000"},
+                               {"shape":"box","slot":2,"color":"#0000FF"},{"shape":"wedge","color":"#FF0000"}]})");
+  ASSERT_EQ(m.slots.size(), 2u);
+  EXPECT_EQ(m.slots[0].slot, 0);
+  EXPECT_EQ(m.slots[0].first, 0);
+  EXPECT_EQ(m.slots[0].count, (12 + 8) * 3);
+  EXPECT_EQ(m.slots[1].slot, 2);
+  EXPECT_EQ(m.slots[1].first, m.slots[0].count);
+  EXPECT_EQ(m.slots[1].count, 24 * 3);
+  EXPECT_EQ(m.vertices.size(), static_cast<size_t>(m.slots[0].count + m.slots[1].count));
+  for (int i = 0; i < m.slots[0].count; ++i) EXPECT_EQ(m.vertices[static_cast<size_t>(i)].color.r, 1.0f);
+  for (const auto& v : m.vertices) EXPECT_EQ(v.color.b == 1.0f, &v >= &m.vertices[static_cast<size_t>(m.slots[1].first)]);
+}
+
 TEST(MeshTest, BadFilesNameFilePathAndExpectation) {
   struct Case {
     const char* text;
@@ -93,6 +109,8 @@ TEST(MeshTest, BadFilesNameFilePathAndExpectation) {
       {R"({"parts":[{"shape":"box","position":[1,2]}]})", "/parts/0/position", "[x, y, z]"},
       {R"({"parts":[{"shape":"box","scale":[1,0,1]}]})", "/parts/0/scale", "no zero scale"},
       {R"({"parts":[{"shape":"box","colour":"#FFFFFF"}]})", "/parts/0/colour", "no such key"},
+      {R"({"parts":[{"shape":"box","slot":16}]})", "/parts/0/slot", "0 to 15"},
+      {R"({"parts":[{"shape":"box","slot":"glass"}]})", "/parts/0/slot", "whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -191,4 +191,29 @@ TEST(RendererTest, NullRendererCullsWithTheFrustumOfThePreCullHook) {
   EXPECT_EQ(null->lastVisibleMeshes(), 1);
 }
 
+TEST(RendererTest, ARenderersOwnBoundsDecideItsCullingAndNoOtherRenderers) {
+  RenderEngine r = RenderEngine::Null();
+  r.engine->CreateEntity("Camera")->AddComponent<engine::Camera>()->fieldOfView = 20;
+  auto cube = r.engine->assets().Get<engine::Mesh>("render_cube");
+  auto* null = dynamic_cast<engine::NullRenderer*>(r.renderer);
+  ASSERT_NE(null, nullptr);
+  // Two cubes just outside the view: a tall thing's base, its top out of sight.
+  std::vector<engine::MeshRenderer*> cubes;
+  for (float x : {9.0f, -9.0f}) {
+    engine::Entity* e = r.engine->CreateEntity("Tall");
+    e->transform().SetPosition({x, 0, 20});
+    cubes.push_back(e->AddComponent<engine::MeshRenderer>());
+    cubes.back()->mesh.ptr = cube;
+  }
+  r.engine->Frame();
+  EXPECT_EQ(null->lastVisibleMeshes(), 0);
+  cubes[0]->SetBounds({0, 0, 0}, glm::vec3(10));
+  r.engine->Frame();
+  EXPECT_EQ(null->lastVisibleMeshes(), 1) << "the grown box reaches into the view; the other cube keeps the mesh's";
+  EXPECT_FLOAT_EQ(cube->boundsRadius(), glm::length(glm::vec3(1)) * 0.5f);
+  cubes[0]->ResetBounds();
+  r.engine->Frame();
+  EXPECT_EQ(null->lastVisibleMeshes(), 0);
+}
+
 }  // namespace
