@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -16,11 +19,33 @@ using shaders::Program;
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
+namespace {
+
+// Keeps every loaded library mapped for good. Unloading the GL library ends
+// the driver (its display, its screen and the rasteriser's threads, which
+// would otherwise still run while the leak checker stops the process at
+// exit); the driver's code must stay mapped, so that what it leaks is still
+// reported with its name, and so that the next renderer starts it quickly.
+void PinLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+}  // namespace
+
 GlRenderer::~GlRenderer() {
   Impl& m = *impl_;
   if (m.context) SDL_GL_DeleteContext(m.context);
   if (m.window) SDL_DestroyWindow(m.window);
-  // The video subsystem and the GL library stay up (see Create).
+  // Our holds on the GL library and the video subsystem (see Create): SDL
+  // counts them, so the last renderer to go ends the driver.
+  PinLoadedLibraries();
+  SDL_GL_UnloadLibrary();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 float GlRenderer::DefaultRenderScale() {
@@ -49,9 +74,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlOptions& options, std::st
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no video: ") + SDL_GetError());
   videoUp = true;
-  // One extra hold on the GL library, never released: SDL would unload the
-  // driver with the last window, and a driver unloaded before exit hides its
-  // allocations from the leak checker (and costs a reload per window).
+  // One hold on the GL library for as long as this renderer lives, beside the
+  // window's own: the driver stays up across a window remade.
   if (SDL_GL_LoadLibrary(nullptr) != 0) return fail(std::string("no GL library: ") + SDL_GetError());
   libraryHeld = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,

@@ -1,6 +1,7 @@
 #include "engine/render/GlRenderer.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -448,6 +449,30 @@ TEST(GlRendererTest, AHalfRenderScaleKeepsThePictureAndTheInterfaceSharp) {
   EXPECT_EQ(img.At(80, 115), glm::ivec3(255)) << "the interface at the screen's own pixels";
   EXPECT_NE(img.At(81, 115), glm::ivec3(255));
   EXPECT_EQ(gl->TakeGlError(), 0u);
+}
+
+int ThreadCount() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// The leak checker stops every thread of the process at exit; driver threads
+// still running then made it fail now and then on a busy machine.
+TEST(GlRendererTest, TheDriversThreadsEndWithTheLastRenderer) {
+  const int before = ThreadCount();
+  {
+    RenderEngine r = RenderEngine::Offscreen(32, 32);
+    REQUIRE_GL(r);
+    r.engine->LoadSceneNow("render_small");
+    r.Frame();
+    EXPECT_GT(ThreadCount(), before) << "the software rasteriser runs threads of its own";
+  }
+  EXPECT_EQ(ThreadCount(), before);
+  RenderEngine again = RenderEngine::Offscreen(32, 32);  // and it starts again
+  ASSERT_TRUE(again.hasGl());
+  again.engine->LoadSceneNow("render_small");
+  EXPECT_LT(ColorDistance(again.Frame().At(16, 1), Rgb(engine::Camera::main(*again.engine)->backgroundColor)), 4);
 }
 
 TEST(GlRendererTest, ShadersAlsoBuildAsGlslEs300) {
