@@ -8,6 +8,7 @@
 // reads), so that the difference is what the pass costs.
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <benchmark/benchmark.h>
@@ -110,6 +111,9 @@ void RenderFrames(benchmark::State& state, bool gl) {
   state.counters["main_thread_cpu_ms_per_frame"] = (ThreadSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frames);
   state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls) / static_cast<double>(frames);
   state.counters["instances"] = renderer->stats().instances;
+  // The main thread's share per mesh drawn (fixed costs of the frame included).
+  state.counters["main_thread_us_per_instance"] = (threadSeconds() - cpuBefore) * 1e6 / static_cast<double>(frames) /
+                                                  std::max(1, renderer->stats().instances);
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
 }
 

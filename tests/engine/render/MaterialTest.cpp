@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneLoader.h"
@@ -64,6 +66,19 @@ TEST(MaterialTest, BadOrMissingMaterialsSayWhatIsWrong) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(MaterialTest, EveryShippedMaterialLoads) {
+  RenderEngine r = RenderEngine::Null();
+  int n = 0;
+  for (const auto& f : std::filesystem::directory_iterator(WINGOVER_ASSETS_DIR "/materials")) {
+    if (f.path().extension() != ".json") continue;
+    SCOPED_TRACE(f.path().string());
+    EXPECT_TRUE(engine::MaterialRef::Load(*r.engine, f.path().stem().string()));
+    ++n;
+  }
+  EXPECT_GE(n, 1);
+  EXPECT_EQ(engine::MaterialRef::Load(*r.engine, "colour_grade")->shader, engine::ShaderKind::Grade);
 }
 
 }  // namespace
