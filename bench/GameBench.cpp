@@ -5,8 +5,6 @@
 // (offscreen nothing is shown, and the software rasteriser would otherwise
 // skip the work). Reports CPU per frame of the process and of the main thread,
 // draw calls and the game's own heap allocations per frame.
-#include <time.h>
-
 #include <cstdlib>
 #include <memory>
 
@@ -14,6 +12,7 @@
 
 #include "app/EngineSetup.h"
 #include "bench/Allocations.h"
+#include "bench/CpuTime.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/GlRenderer.h"
@@ -21,17 +20,8 @@
 
 namespace {
 
-double ThreadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double ProcessSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::ProcessSeconds;
+using bench::ThreadSeconds;
 
 struct GameRun {
   std::unique_ptr<engine::PreferenceStore> prefs;

@@ -6,7 +6,6 @@
 // 1280 x 720 with each of the game's image effects on the camera, and without
 // any, each frame read back (the offscreen driver skips drawing that nothing
 // reads), so that the difference is what the pass costs.
-#include <time.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Allocations.h"
+#include "bench/CpuTime.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -32,13 +32,7 @@ struct Turner : engine::Component {
   void OnUpdate() override { transform().Rotate(glm::vec3(0, 90 * engine().time().deltaTime, 0)); }
 };
 
-// This thread's CPU time: the frame's own cost, without the software
-// rasteriser's worker threads (which the process time includes).
-double ThreadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::ThreadSeconds;
 
 std::unique_ptr<engine::Engine> BuildScene(bool gl, engine::Renderer*& renderer, int width = 640, int height = 360) {
   engine::EngineConfig config;
@@ -112,7 +106,7 @@ void RenderFrames(benchmark::State& state, bool gl) {
   state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls) / static_cast<double>(frames);
   state.counters["instances"] = renderer->stats().instances;
   // The main thread's share per mesh drawn (fixed costs of the frame included).
-  state.counters["main_thread_us_per_instance"] = (threadSeconds() - cpuBefore) * 1e6 / static_cast<double>(frames) /
+  state.counters["main_thread_us_per_instance"] = (ThreadSeconds() - cpuBefore) * 1e6 / static_cast<double>(frames) /
                                                   std::max(1, renderer->stats().instances);
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
 }
