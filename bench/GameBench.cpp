@@ -47,13 +47,14 @@ struct GameRun {
   }
 };
 
-void GameFrames(benchmark::State& state, bool gl) {
+void GameFrames(benchmark::State& state, bool gl, float renderScale = 1) {
   GameRun run(gl);
   auto* glr = dynamic_cast<engine::GlRenderer*>(run.renderer);
   if (gl && !glr) {
     state.SkipWithError("no offscreen OpenGL");
     return;
   }
+  if (glr) glr->SetRenderScale(renderScale);
   run.engine->RunFrames(240);  // input enabled, plane flying, buffers at their working size
   if (glr) glr->Finish();      // and the rasteriser's shaders compiled
   uint64_t frames = 0, drawCalls = 0;
@@ -73,9 +74,15 @@ void GameFrames(benchmark::State& state, bool gl) {
 }
 
 void BM_GameFrameGl1280x720(benchmark::State& state) { GameFrames(state, true); }
+// The picture at a share of the screen's pixels (percent), scaled up.
+void BM_GameFrameGlRenderScale(benchmark::State& state) {
+  GameFrames(state, true, static_cast<float>(state.range(0)) / 100.0f);
+}
 void BM_GameSimulationFrame(benchmark::State& state) { GameFrames(state, false); }
 
 }  // namespace
 
 BENCHMARK(BM_GameFrameGl1280x720)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_GameFrameGlRenderScale)
+    ->Arg(50)->Arg(75)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_GameSimulationFrame)->Unit(benchmark::kMicrosecond);

@@ -215,11 +215,7 @@ void GlRenderer::DrawUi(const UiDrawList& list, RenderTarget& target) {
   }
   if (m.uiVertices.empty()) return;
   m.StreamBuffer(m.uiVbo, m.uiCapacity, m.uiVertices.data(), m.uiVertices.size() * sizeof(UiVertex));
-  gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-  gl.Viewport(0, 0, target.width, target.height);
-  gl.Disable(GL_DEPTH_TEST);
-  gl.Disable(GL_CULL_FACE);
-  gl.Disable(GL_SCISSOR_TEST);
+  m.BeginFlatPass(target);
   gl.Enable(GL_BLEND);
   gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   const GpuProgram& gp = m.programs[static_cast<int>(Program::Ui)];

@@ -252,12 +252,8 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
               : material->shader == ShaderKind::Grade ? Program::Grade
                                                       : Program::Blit;
   const GpuProgram& gp = m.programs[static_cast<int>(p)];
-  gl.BindFramebuffer(GL_FRAMEBUFFER, destination.framebuffer);
-  gl.Viewport(0, 0, destination.width, destination.height);
-  gl.Disable(GL_DEPTH_TEST);
-  gl.Disable(GL_CULL_FACE);
+  m.BeginFlatPass(destination);
   gl.Disable(GL_BLEND);
-  gl.Disable(GL_SCISSOR_TEST);
   gl.UseProgram(gp.id);
   m.ApplyMaterial(gp, *material, *this, sourceTexture);
   gl.BindVertexArray(m.emptyVao);

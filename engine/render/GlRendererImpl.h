@@ -222,6 +222,8 @@ struct GlRenderer::Impl {
   // Black colour and far depth over all of `t`: the frame's first picture
   // when no camera's own clear covers it.
   void ClearFrame(const RenderTarget& t);
+  // All of `t`, without depth test, culling or scissor: image passes and the interface.
+  void BeginFlatPass(const RenderTarget& t);
 };
 
 }  // namespace engine

@@ -136,6 +136,14 @@ void GlRenderer::Impl::ClearFrame(const RenderTarget& t) {
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void GlRenderer::Impl::BeginFlatPass(const RenderTarget& t) {
+  gl.BindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  gl.Viewport(0, 0, t.width, t.height);
+  gl.Disable(GL_DEPTH_TEST);
+  gl.Disable(GL_CULL_FACE);
+  gl.Disable(GL_SCISSOR_TEST);
+}
+
 void GlRenderer::Impl::ForgetTargets() {
   for (Offscreen* o : {&offscreen[0], &offscreen[1], &copy}) {
     o->target = {};
