@@ -60,6 +60,8 @@ TEST(HeadlessRun, BadFlagsAndBadInputGetClearMessages) {
       {{"--seed", "x1"}, 2, "--seed needs a whole number"},
       {{"--frames", "0"}, 2, "--frames needs a whole number > 0"},
       {{"--seconds", "1", "--frames", "2"}, 2, "give --seconds or --frames, not both"},
+      {{"--render-scale", "0.4"}, 2, "--render-scale needs a number from 0.5 to 1, got '0.4'"},
+      {{"--render-scale", "1.5x"}, 2, "--render-scale needs a number from 0.5 to 1"},
       {{"--headless", "--frames", "1", "--input-script", dir.File("bad.txt"), "--prefs", dir.File("p.db")},
        1,
        "bad.txt:2: expected down or up, got 'sideways'"},
