@@ -20,7 +20,7 @@ using namespace gldetail;
 using shaders::Program;
 
 const GpuProgram& GlRenderer::CameraPass::Use(Impl& m, const RenderSettings& s, Program p) const {
-  GpuProgram& gp = m.programs[static_cast<int>(p)];
+  GpuProgram& gp = m.ProgramFor(p);
   gl::Api& gl = m.gl;
   gl.UseProgram(gp.id);
   if (gp.cameraStamp == m.cameraStamp) return gp;

@@ -218,7 +218,7 @@ void GlRenderer::DrawUi(const UiDrawList& list, RenderTarget& target) {
   m.BeginFlatPass(target);
   gl.Enable(GL_BLEND);
   gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  const GpuProgram& gp = m.programs[static_cast<int>(Program::Ui)];
+  const GpuProgram& gp = m.ProgramFor(Program::Ui);
   gl.UseProgram(gp.id);
   gl.Uniform2f(gp.screen, tw, th);
   gl.Uniform1i(gp.texture, 0);

@@ -98,7 +98,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlOptions& options, std::st
   const char* missing = nullptr;
   if (!m.gl.Load(&SDL_GL_GetProcAddress, &missing))
     return fail(std::string("the GL context lacks ") + (missing ? missing : "an entry point"));
-  m.shaderErrors = m.BuildPrograms();
+  // The lit mesh program, which every scene draws with, tells whether this
+  // driver takes our GLSL at all; the others are built when first used.
+  m.BuildProgram(Program::World, m.shaderErrors);
   if (!m.shaderErrors.empty()) return fail("our shaders do not build here:\n" + m.shaderErrors);
 
   m.white = std::make_shared<const Texture>(Texture::Solid("white", glm::vec4(1)));
@@ -147,6 +149,11 @@ std::string GlRenderer::description() const {
 
 std::string GlRenderer::CheckShaders() { return impl_->BuildPrograms(); }
 
+void GlRenderer::WarmUpShaders() {
+  const std::string log = impl_->BuildPrograms();
+  if (!log.empty()) LogError("our shaders do not build here (drawn without them):\n" + log);
+}
+
 void GlRenderer::Finish() { impl_->gl.Finish(); }
 
 unsigned GlRenderer::TakeGlError() {
@@ -168,8 +175,6 @@ void GlRenderer::RecreateGpuResources() {
   m.width = m.height = 0;
   m.instanceCapacity = m.transparentCapacity = m.dynCapacity = m.uiCapacity = 0;
   m.MakeBuffers();
-  std::string log = m.BuildPrograms();
-  if (!log.empty()) LogError("our shaders do not build after the context came back:\n" + log);
   BeginFrame();
 }
 
@@ -251,7 +256,7 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
   Program p = material->shader == ShaderKind::Dim     ? Program::Dim
               : material->shader == ShaderKind::Grade ? Program::Grade
                                                       : Program::Blit;
-  const GpuProgram& gp = m.programs[static_cast<int>(p)];
+  const GpuProgram& gp = m.ProgramFor(p);
   m.BeginFlatPass(destination);
   gl.Disable(GL_BLEND);
   gl.UseProgram(gp.id);

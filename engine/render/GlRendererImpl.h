@@ -38,6 +38,7 @@ struct GpuProgram {
         pointCount = -1, pointPos = -1, pointColor = -1, screen = -1, texture = -1;
   std::vector<PropUniform> props;
   uint64_t cameraStamp = 0;  // the camera pass whose uniforms it holds
+  bool tried = false;        // built (or failed, said once) since the context came up
 };
 
 // A mesh as uploaded, as it is or with its large faces cut up.
@@ -203,6 +204,9 @@ struct GlRenderer::Impl {
   GLuint Compile(GLenum stage, const std::string& src, const char* name, std::string& log);
   bool BuildProgram(shaders::Program p, std::string& log);
   std::string BuildPrograms();
+  // The program, built at its first use: most frames need few of them, and
+  // each costs its compile at start-up. A failure is reported once.
+  gldetail::GpuProgram& ProgramFor(shaders::Program p);
   void MakeTarget(RenderTarget& t, int w, int h, bool depth);
   // Makes or remakes the target's GL objects when its size changed.
   RenderTarget& Prepare(gldetail::Offscreen& o, int w, int h);

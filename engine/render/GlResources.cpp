@@ -31,6 +31,7 @@ bool GlRenderer::Impl::BuildProgram(Program p, std::string& log) {
   GpuProgram& gp = programs[static_cast<int>(p)];
   if (gp.id) gl.DeleteProgram(gp.id);
   gp = {};
+  gp.tried = true;
   GLuint vs = Compile(GL_VERTEX_SHADER, shaders::Source(p, true, options.es), shaders::Name(p), log);
   GLuint fs = Compile(GL_FRAGMENT_SHADER, shaders::Source(p, false, options.es), shaders::Name(p), log);
   if (!vs || !fs) return false;
@@ -82,6 +83,15 @@ bool GlRenderer::Impl::BuildProgram(Program p, std::string& log) {
     gp.props.push_back(u);
   }
   return true;
+}
+
+GpuProgram& GlRenderer::Impl::ProgramFor(Program p) {
+  GpuProgram& gp = programs[static_cast<int>(p)];
+  if (!gp.tried) {
+    std::string log;
+    if (!BuildProgram(p, log)) LogError("our shaders do not build here (drawn without them):\n" + log);
+  }
+  return gp;
 }
 
 std::string GlRenderer::Impl::BuildPrograms() {

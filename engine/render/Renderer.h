@@ -89,8 +89,8 @@ class Renderer : public Subsystem {
   void Unsubscribe(Component* owner);
 
   const RenderStats& stats() const { return stats_; }
-  // For start-up code that warms shaders up: the GL renderer already builds
-  // all of its programs when it starts, so there is nothing left to do.
+  // For start-up code that warms shaders up: builds every program now rather
+  // than at its first use (nothing to build without a GPU).
   virtual void WarmUpShaders() {}
 
   // Enlisting (renderer components call these from OnEnable / OnDisable).
