@@ -223,6 +223,16 @@ RenderTarget& GlRenderer::Resolve(RenderTarget& picture) {
   Impl& m = *impl_;
   if (!m.frameCleared) m.ClearFrame(picture);  // no camera drew
   m.frameCleared = true;
+  // The last image pass of the frame writes straight into the screen when
+  // the picture has the screen's size: no copy of its result.
+  if (m.pending.destination == &picture && !m.options.keepFrames && picture.width == m.width &&
+      picture.height == m.height) {
+    const Impl::PendingPass p = m.pending;
+    m.pending = {};
+    RunPass(p.sourceTexture, p.sourceSize, m.screen, *p.material);
+    return m.screen;
+  }
+  FlushPasses();
   if (&picture == &m.screen || m.options.keepFrames) return picture;
   // Scaled up with filtering when the picture has fewer pixels than the screen.
   m.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer);
@@ -237,6 +247,7 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
   Impl& m = *impl_;
   gl::Api& gl = m.gl;
   if (&source == &destination) return;
+  FlushPasses();  // the source may be what it wrote
   ++m.blitsThisFrame;
   if (!material) material = m.defaultBlit.get();
   // Offscreen targets are made when first written.
@@ -253,14 +264,31 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
     sourceTexture = c.colorTexture;
   }
   if (!sourceTexture) return;
-  Program p = material->shader == ShaderKind::Dim     ? Program::Dim
-              : material->shader == ShaderKind::Grade ? Program::Grade
-                                                      : Program::Blit;
+  m.pending = {sourceTexture, glm::vec2(source.width, source.height), &destination, material};
+}
+
+void GlRenderer::FlushPasses() {
+  Impl& m = *impl_;
+  if (!m.pending.destination) return;
+  const Impl::PendingPass p = m.pending;
+  m.pending = {};
+  RunPass(p.sourceTexture, p.sourceSize, *p.destination, *p.material);
+}
+
+void GlRenderer::RunPass(unsigned sourceTexture, glm::vec2 sourceSize, const RenderTarget& destination,
+                         const Material& material) {
+  Impl& m = *impl_;
+  gl::Api& gl = m.gl;
+  Program p = material.shader == ShaderKind::Dim     ? Program::Dim
+              : material.shader == ShaderKind::Grade ? Program::Grade
+                                                     : Program::Blit;
   const GpuProgram& gp = m.ProgramFor(p);
   m.BeginFlatPass(destination);
   gl.Disable(GL_BLEND);
   gl.UseProgram(gp.id);
-  m.ApplyMaterial(gp, *material, *this, sourceTexture);
+  m.ApplyMaterial(gp, material, *this, sourceTexture);
+  gl.Uniform2f(gp.sourceScale, sourceSize.x / static_cast<float>(destination.width),
+               sourceSize.y / static_cast<float>(destination.height));
   gl.BindVertexArray(m.emptyVao);
   gl.DrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
@@ -268,6 +296,7 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
 
 void GlRenderer::Present(RenderTarget& finalTarget) {
   Impl& m = *impl_;
+  FlushPasses();
   if (!m.frameCleared) m.ClearFrame(finalTarget);  // nothing drew: no camera, no interface
   m.frameCleared = true;
   m.lastFinal = &finalTarget;
@@ -292,6 +321,7 @@ void GlRenderer::OnEndOfFrame(Engine&) {
 
 bool GlRenderer::ReadFrame(RgbImage& out) {
   Impl& m = *impl_;
+  FlushPasses();
   if (!m.lastFinal) return false;
   const RenderTarget& t = *m.lastFinal;
   m.readback.resize(static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4);

@@ -86,6 +86,7 @@ class GlRenderer : public Renderer {
   void BeginFrame() override;
   RenderTarget& Target(int index) override;
   void DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& target) override;
+  void FlushPasses() override;
   RenderTarget& Resolve(RenderTarget& picture) override;
   void DrawUi(const UiDrawList& list, RenderTarget& target) override;
   void Present(RenderTarget& finalTarget) override;
@@ -98,6 +99,9 @@ class GlRenderer : public Renderer {
   // transparent ones join the back-to-front pass of GlQuadPass.cpp.
   void DrawMeshes(Camera& camera, const Frustum& cull, const CameraPass& pass);
   void DrawTransparent(Camera& camera, const CameraPass& pass);
+  // Draws an image pass now: `sourceTexture` (a GL name) of `sourceSize`
+  // through the material into `destination`.
+  void RunPass(unsigned sourceTexture, glm::vec2 sourceSize, const RenderTarget& destination, const Material& material);
   std::unique_ptr<Impl> impl_;
 };
 

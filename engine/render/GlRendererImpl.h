@@ -35,7 +35,7 @@ struct PropUniform {
 struct GpuProgram {
   GLuint id = 0;
   GLint viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fogParams = -1,
-        pointCount = -1, pointPos = -1, pointColor = -1, screen = -1, texture = -1;
+        pointCount = -1, pointPos = -1, pointColor = -1, screen = -1, texture = -1, sourceScale = -1;
   std::vector<PropUniform> props;
   uint64_t cameraStamp = 0;  // the camera pass whose uniforms it holds
   bool tried = false;        // built (or failed, said once) since the context came up
@@ -166,6 +166,14 @@ struct GlRenderer::Impl {
   RenderTarget* lastFinal = nullptr;
   bool frameCleared = false;
   int blitsThisFrame = 0, blitsLastFrame = 0;
+  // The image pass held back until the next hook: the frame's last one is
+  // drawn straight into the screen, which saves copying its result there.
+  struct PendingPass {
+    GLuint sourceTexture = 0;
+    glm::vec2 sourceSize{0};
+    RenderTarget* destination = nullptr;
+    const Material* material = nullptr;
+  } pending;
   gldetail::GpuProgram programs[static_cast<int>(shaders::Program::Count)];
   std::string shaderErrors;
   uint64_t cameraStamp = 0;

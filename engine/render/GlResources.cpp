@@ -64,6 +64,7 @@ bool GlRenderer::Impl::BuildProgram(Program p, std::string& log) {
   gp.pointColor = loc("uPointColor");
   gp.screen = loc("uScreen");
   gp.texture = loc("uTexture");
+  gp.sourceScale = loc("uSourceScale");
   GLint count = 0;
   gl.GetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
   for (GLint i = 0; i < count; ++i) {

@@ -117,6 +117,7 @@ void Renderer::OnRender(Engine&) {
   int current = 0;
   // Any hook may switch off or destroy any camera, this one included.
   auto drawCamera = [&](const Handle<Camera>& camera, RenderTarget& target) {
+    FlushPasses();
     Notify(CameraEvent::PreCull, camera);
     ForCameraComponents(camera, [](Component& c) { c.OnPreCull(); });
     if (!camera || !camera->isActiveAndEnabled()) return false;
@@ -132,6 +133,7 @@ void Renderer::OnRender(Engine&) {
     if (!camera || !camera->isActiveAndEnabled() || camera->overlay) continue;
     if (!drawCamera(camera, Target(current))) continue;
     ForCameraComponents(camera, [&](Component& c) {
+      FlushPasses();
       if (c.OnRenderImage(Target(current), Target(1 - current))) current = 1 - current;
     });
   }

@@ -130,6 +130,9 @@ class Renderer : public Subsystem {
   // The two targets the cameras and image effects alternate between.
   virtual RenderTarget& Target(int index) = 0;
   virtual void DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& target) = 0;
+  // Before any hook that may change a material: a renderer that holds back an
+  // image pass (to write it straight to the screen if it is the last) draws it now.
+  virtual void FlushPasses() {}
   // The target the interface and overlay cameras draw into, once the cameras
   // and their image effects have finished `picture` (the GL renderer scales a
   // reduced picture up to the screen here).

@@ -144,23 +144,33 @@ void main() {
 }
 )";
 
+// The source pixel under this one. Image passes copy between pictures of one
+// size, so a fetch of the texel (no filtering, no coordinate sums) is exact,
+// and far cheaper for a software rasteriser than a filtered sample.
+// uSourceScale maps the destination's pixels onto a source of another size.
+const char* kSource = R"(
+uniform sampler2D _MainTex;
+uniform vec2 uSourceScale;
+vec3 Source() {
+  return texelFetch(_MainTex, ivec2(gl_FragCoord.xy * uSourceScale), 0).rgb;
+}
+)";
+
 const char* kBlitFragment = R"(
 in vec2 vUv;
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(texture(_MainTex, vUv).rgb * _Color.rgb, 1.0);
+  fragColor = vec4(Source() * _Color.rgb, 1.0);
 }
 )";
 
 const char* kDimFragment = R"(
 in vec2 vUv;
-uniform sampler2D _MainTex;
 uniform float _EffectAmount;
 out vec4 fragColor;
 void main() {
-  vec3 c = texture(_MainTex, vUv).rgb;
+  vec3 c = Source();
   float a = clamp(_EffectAmount, 0.0, 1.0);
   float grey = dot(c, vec3(0.299, 0.587, 0.114));
   fragColor = vec4(mix(c, vec3(grey), a) * (1.0 - 0.6 * a), 1.0);
@@ -172,13 +182,12 @@ void main() {
 // (0..1: how dark the corners get).
 const char* kGradeFragment = R"(
 in vec2 vUv;
-uniform sampler2D _MainTex;
 uniform float _Contrast;
 uniform float _Saturation;
 uniform float _Vignette;
 out vec4 fragColor;
 void main() {
-  vec3 c = texture(_MainTex, vUv).rgb;
+  vec3 c = Source();
   c = (c - 0.5) * (1.0 + _Contrast) + 0.5;
   float grey = dot(c, vec3(0.299, 0.587, 0.114));
   c = mix(vec3(grey), c, 1.0 + _Saturation);
@@ -257,11 +266,11 @@ std::string Source(Program p, bool vertex, bool es) {
     case Program::Sprite:
       return vertex ? s + kSpriteVertex : s + kFog + kSpriteFragment;
     case Program::Blit:
-      return s + (vertex ? kFullScreenVertex : kBlitFragment);
+      return vertex ? s + kFullScreenVertex : s + kSource + kBlitFragment;
     case Program::Dim:
-      return s + (vertex ? kFullScreenVertex : kDimFragment);
+      return vertex ? s + kFullScreenVertex : s + kSource + kDimFragment;
     case Program::Grade:
-      return s + (vertex ? kFullScreenVertex : kGradeFragment);
+      return vertex ? s + kFullScreenVertex : s + kSource + kGradeFragment;
     case Program::Ui:
       return s + (vertex ? kUiVertex : kUiFragment);
     case Program::Count: break;
