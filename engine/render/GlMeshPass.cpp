@@ -40,8 +40,9 @@ const GpuProgram& GlRenderer::CameraPass::Use(Impl& m, const RenderSettings& s, 
   return gp;
 }
 
-void GlRenderer::DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& target) {
+void GlRenderer::DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& requested) {
   Impl& m = *impl_;
+  RenderTarget& target = Drawn(requested);
   gl::Api& gl = m.gl;
   ++m.cameraStamp;
   gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);

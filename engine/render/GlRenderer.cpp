@@ -198,15 +198,18 @@ void GlRenderer::BeginFrame() {
   m.screen.width = m.width;
   m.screen.height = m.height;
   // A frame with image effects is drawn offscreen, for the effects to read it;
-  // a frame without goes straight to the screen. Whether effects run is known
-  // only once they have: the last frame tells (and Blit copies the screen's
-  // picture on the odd frame that guessed wrong).
+  // a frame without (or with tints only, applied in place) goes straight to
+  // the screen. Which passes run is known only once they have: the last frame
+  // tells (and Blit copies the screen's picture on the odd frame that guessed
+  // wrong).
   const float scale = m.options.keepFrames ? 1.0f : m.renderScale;
   const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(m.width) * scale)));
   const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(m.height) * scale)));
-  m.blitsLastFrame = m.blitsThisFrame;
-  m.blitsThisFrame = 0;
-  const bool direct = !m.options.keepFrames && sw == m.width && sh == m.height && m.blitsLastFrame == 0;
+  m.offscreenPassesLastFrame = m.offscreenPassesThisFrame;
+  m.offscreenPassesThisFrame = 0;
+  m.onScreen = nullptr;
+  const bool direct =
+      !m.options.keepFrames && sw == m.width && sh == m.height && m.offscreenPassesLastFrame == 0;
   for (Offscreen& o : m.offscreen) {
     o.target.width = sw;
     o.target.height = sh;
@@ -219,8 +222,11 @@ void GlRenderer::BeginFrame() {
 
 RenderTarget& GlRenderer::Target(int index) { return *impl_->frameTargets[index & 1]; }
 
-RenderTarget& GlRenderer::Resolve(RenderTarget& picture) {
+RenderTarget& GlRenderer::Drawn(RenderTarget& target) { return &target == impl_->onScreen ? impl_->screen : target; }
+
+RenderTarget& GlRenderer::Resolve(RenderTarget& pictureTarget) {
   Impl& m = *impl_;
+  RenderTarget& picture = Drawn(pictureTarget);
   if (!m.frameCleared) m.ClearFrame(picture);  // no camera drew
   m.frameCleared = true;
   // The last image pass of the frame writes straight into the screen when
@@ -248,14 +254,33 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
   gl::Api& gl = m.gl;
   if (&source == &destination) return;
   FlushPasses();  // the source may be what it wrote
-  ++m.blitsThisFrame;
   if (!material) material = m.defaultBlit.get();
+  const bool sourceOnScreen = &Drawn(source) == &m.screen;
+  if (&destination == m.onScreen) m.onScreen = nullptr;  // overwritten below
+  if (material->shader == ShaderKind::Blit && sourceOnScreen && &destination != &m.screen &&
+      !m.options.keepFrames) {
+    // A tint (the blit pass only multiplies by "_Color") of a picture in the
+    // screen: multiplied there in place; the destination's picture is the screen's.
+    const GpuProgram& gp = m.ProgramFor(Program::Tint);
+    m.BeginFlatPass(m.screen);
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_ZERO, GL_SRC_COLOR);
+    gl.UseProgram(gp.id);
+    m.ApplyMaterial(gp, *material, *this, 0);
+    gl.BindVertexArray(m.emptyVao);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.Disable(GL_BLEND);
+    ++stats_.drawCalls;
+    m.onScreen = &destination;
+    return;
+  }
+  if (material->shader != ShaderKind::Blit) ++m.offscreenPassesThisFrame;
   // Offscreen targets are made when first written.
   for (Offscreen* o : {&m.offscreen[0], &m.offscreen[1]})
     if (&destination == &o->target || (&source == &o->target && !source.framebuffer))
       m.Prepare(*o, o->target.width, o->target.height);
   GLuint sourceTexture = source.colorTexture;
-  if (&source == &m.screen) {
+  if (sourceOnScreen) {
     // This frame went to the screen: its picture is copied out to be read.
     RenderTarget& c = m.Prepare(m.copy, m.width, m.height);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);

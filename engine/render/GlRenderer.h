@@ -87,7 +87,7 @@ class GlRenderer : public Renderer {
   RenderTarget& Target(int index) override;
   void DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& target) override;
   void FlushPasses() override;
-  RenderTarget& Resolve(RenderTarget& picture) override;
+  RenderTarget& Resolve(RenderTarget& pictureTarget) override;
   void DrawUi(const UiDrawList& list, RenderTarget& target) override;
   void Present(RenderTarget& finalTarget) override;
 
@@ -99,6 +99,9 @@ class GlRenderer : public Renderer {
   // transparent ones join the back-to-front pass of GlQuadPass.cpp.
   void DrawMeshes(Camera& camera, const Frustum& cull, const CameraPass& pass);
   void DrawTransparent(Camera& camera, const CameraPass& pass);
+  // Where a target's picture is drawn this frame: the screen for one a tint
+  // was applied to there in place, else the target itself.
+  RenderTarget& Drawn(RenderTarget& target);
   // Draws an image pass now: `sourceTexture` (a GL name) of `sourceSize`
   // through the material into `destination`.
   void RunPass(unsigned sourceTexture, glm::vec2 sourceSize, const RenderTarget& destination, const Material& material);

@@ -165,7 +165,11 @@ struct GlRenderer::Impl {
   RenderTarget* frameTargets[2] = {nullptr, nullptr};
   RenderTarget* lastFinal = nullptr;
   bool frameCleared = false;
-  int blitsThisFrame = 0, blitsLastFrame = 0;
+  // Passes that need the picture offscreen (all but tints), this frame and the last.
+  int offscreenPassesThisFrame = 0, offscreenPassesLastFrame = 0;
+  // An offscreen target whose picture is, this frame, in the screen: a tint
+  // was applied to the screen in place instead of copying into it.
+  RenderTarget* onScreen = nullptr;
   // The image pass held back until the next hook: the frame's last one is
   // drawn straight into the screen, which saves copying its result there.
   struct PendingPass {

@@ -165,6 +165,16 @@ void main() {
 }
 )";
 
+// A tint applied in place: the picture is multiplied by this colour through
+// blending, with no texture read at all.
+const char* kTintFragment = R"(
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(_Color.rgb, 1.0);
+}
+)";
+
 const char* kDimFragment = R"(
 in vec2 vUv;
 uniform float _EffectAmount;
@@ -245,6 +255,7 @@ const char* Name(Program p) {
     case Program::Unlit: return "unlit";
     case Program::Sprite: return "sprite";
     case Program::Blit: return "blit";
+    case Program::Tint: return "tint";
     case Program::Dim: return "dim";
     case Program::Grade: return "grade";
     case Program::Ui: return "ui";
@@ -267,6 +278,8 @@ std::string Source(Program p, bool vertex, bool es) {
       return vertex ? s + kSpriteVertex : s + kFog + kSpriteFragment;
     case Program::Blit:
       return vertex ? s + kFullScreenVertex : s + kSource + kBlitFragment;
+    case Program::Tint:
+      return s + (vertex ? kFullScreenVertex : kTintFragment);
     case Program::Dim:
       return vertex ? s + kFullScreenVertex : s + kSource + kDimFragment;
     case Program::Grade:

@@ -6,7 +6,7 @@
 
 namespace engine::shaders {
 
-enum class Program { World, WorldPointLit, Unlit, Sprite, Blit, Dim, Grade, Ui, Count };
+enum class Program { World, WorldPointLit, Unlit, Sprite, Blit, Tint, Dim, Grade, Ui, Count };
 
 const char* Name(Program p);
 // Complete source of one stage (vertex when `vertex`), for desktop or ES.

@@ -383,6 +383,39 @@ TEST(GlRendererTest, AColourGradeSetsSaturationContrastAndVignette) {
   EXPECT_LT(vignette.At(0, 0).r, plain.r / 2 + 5) << "the corners darkened";
 }
 
+TEST(GlRendererTest, ATintMultipliesThePictureWhetherAppliedInPlaceOrCopied) {
+  RenderEngine r = RenderEngine::Offscreen(64, 64);
+  REQUIRE_GL(r);
+  engine::Camera* cam = BlackSkyCamera(r);
+  cam->backgroundColor = {0.8f, 0.6f, 0.4f, 1};
+  auto* tint = cam->entity().AddComponent<engine::ImageEffect>();
+  tint->material = engine::MaterialRef::Load(*r.engine, "ImageBlit");
+  tint->material->SetColor("_Color", {0.5f, 1, 0.25f, 1});
+  const glm::ivec3 expected(102, 153, 26);
+  // A later camera over part of the screen draws on the tinted picture.
+  engine::Entity* second = r.engine->CreateEntity("Second camera");
+  auto* cam2 = second->AddComponent<engine::Camera>();
+  cam2->depth = 1;
+  cam2->rect = {0.5f, 0, 0.5f, 1};
+  cam2->clearFlags = engine::Camera::ClearFlags::Depth;
+  AddMesh(r, "render_cube", {6, 0, 30}, "render_red")->transform().SetLocalScale(glm::vec3(10));
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    engine::RgbImage img = r.Frame();
+    EXPECT_LT(ColorDistance(img.At(8, 32), expected), 3);
+    EXPECT_GT(img.At(56, 32).r, 250) << "the second camera's red cube, untinted";
+    EXPECT_LT(img.At(56, 32).g, 5);
+  }
+  // After a pass that reads the picture, the tint copies it through.
+  auto* grade = cam->entity().AddComponent<engine::ImageEffect>();
+  grade->material = engine::MaterialRef::Load(*r.engine, "ImageGrade");
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    EXPECT_LT(ColorDistance(r.Frame().At(8, 32), expected), 3);
+  }
+  EXPECT_EQ(dynamic_cast<engine::GlRenderer*>(r.renderer)->TakeGlError(), 0u);
+}
+
 TEST(GlRendererTest, TheFramesFirstPictureStartsFromBlackWhereNoCameraClears) {
   RenderEngine r = RenderEngine::Offscreen(64, 64);
   REQUIRE_GL(r);
