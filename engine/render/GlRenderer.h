@@ -2,10 +2,11 @@
 // SDL_VIDEODRIVER=offscreen) with a GL 3.3 core context, vsync, resizable and
 // high-DPI aware. Meshes are uploaded once and drawn instanced, one call per
 // mesh slot and material; sprites, particles and trails share one streamed
-// buffer. Cameras draw straight into the back buffer; only while image effects
-// run, or at a reduced render scale, do they draw into an offscreen picture,
-// which is then copied (or scaled up, filtered) to the screen before the
-// interface is drawn at full size.
+// buffer. Cameras draw straight into the back buffer, where a tint pass is
+// multiplied in place; only while image effects that read the picture run,
+// or at a reduced render scale, do they draw into an offscreen picture. The
+// frame's last pass writes into the screen (a reduced picture is scaled up,
+// filtered) before the interface is drawn at full size.
 #pragma once
 
 #include <memory>
