@@ -26,6 +26,7 @@ int Components(AnimProperty p) {
     case AnimProperty::AnchoredPosition:
     case AnimProperty::SizeDelta: return 2;
     case AnimProperty::Position:
+    case AnimProperty::Rotation:
     case AnimProperty::Scale: return 3;
     case AnimProperty::Color: return 4;
     default: return 1;
@@ -99,9 +100,10 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const std::string& nam
   }
   static const std::pair<const char*, AnimProperty> kProps[] = {
       {"anchoredPosition", AnimProperty::AnchoredPosition}, {"sizeDelta", AnimProperty::SizeDelta},
-      {"position", AnimProperty::Position},                 {"scale", AnimProperty::Scale},
-      {"color", AnimProperty::Color},                       {"alpha", AnimProperty::Alpha},
-      {"fillAmount", AnimProperty::FillAmount},             {"active", AnimProperty::Active}};
+      {"position", AnimProperty::Position},                 {"rotation", AnimProperty::Rotation},
+      {"scale", AnimProperty::Scale},                       {"color", AnimProperty::Color},
+      {"alpha", AnimProperty::Alpha},                       {"fillAmount", AnimProperty::FillAmount},
+      {"active", AnimProperty::Active}};
   if (j.contains("tracks")) {
     const json& tracks = j["tracks"];
     if (!tracks.is_array()) r.Fail("/tracks", "an array");
@@ -123,8 +125,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const std::string& nam
           known = true;
         }
       if (!known)
-        r.Fail(p + "/property",
-               "anchoredPosition, sizeDelta, position, scale, color, alpha, fillAmount or active, not '" + prop + "'");
+        r.Fail(p + "/property", "anchoredPosition, sizeDelta, position, rotation, scale, color, alpha, fillAmount or "
+                                "active, not '" + prop + "'");
       if (t.contains("interpolation")) {
         std::string in = t["interpolation"].is_string() ? t["interpolation"].get<std::string>() : "";
         if (in == "linear") track.interpolation = AnimInterpolation::Linear;

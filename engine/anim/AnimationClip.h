@@ -1,11 +1,13 @@
 // Keyframed data for interface animations, asset kind "anim" (anims/NAME.json):
 //   { "length": seconds (default: the last key or event), "loop": false,
 //     "tracks": [ { "path": "Child/Grandchild" ("" is the animator's own entity),
-//                   "property": "anchoredPosition" | "sizeDelta" | "position" | "scale" |
-//                               "color" | "alpha" | "fillAmount" | "active",
+//                   "property": "anchoredPosition" | "sizeDelta" | "position" | "rotation" |
+//                               "scale" | "color" | "alpha" | "fillAmount" | "active",
 //                   "interpolation": "linear" | "step" | "smooth",
 //                   "keys": [ { "time": seconds, "value": number | [..] | "#RRGGBBAA" | bool } ] } ],
 //     "events": [ { "time": seconds, "operation": "Name" } ] }
+// "rotation" keys are local Euler degrees [x, y, z], each interpolated on its
+// own, so 0 to 360 is a whole turn (and 350 to 10 turns back the long way).
 // "color" and "alpha" act on an interface graphic, else a SpriteRenderer, else a MeshRenderer's tint.
 // An event calls the named argument-less operation on the animator's entity.
 #pragma once
@@ -20,7 +22,7 @@
 
 namespace engine {
 
-enum class AnimProperty { AnchoredPosition, SizeDelta, Position, Scale, Color, Alpha, FillAmount, Active };
+enum class AnimProperty { AnchoredPosition, SizeDelta, Position, Rotation, Scale, Color, Alpha, FillAmount, Active };
 enum class AnimInterpolation { Linear, Step, Smooth };
 
 struct AnimationKey {

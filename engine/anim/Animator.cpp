@@ -207,6 +207,9 @@ void Animator::Apply(float t) {
       case AnimProperty::Position:
         e->transform().SetLocalPosition(glm::vec3(v));
         break;
+      case AnimProperty::Rotation:
+        e->transform().SetLocalEulerAngles(glm::vec3(v));
+        break;
       case AnimProperty::Scale:
         e->transform().SetLocalScale(glm::vec3(v));
         break;

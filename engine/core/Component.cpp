@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookGuard.h"
 
 namespace engine {
 
@@ -14,10 +15,10 @@ void Component::SetEnabled(bool value) {
   if (!entity_ || !entity_->activeInHierarchy() || destroying_) return;
   if (value && !enabledCalled_) {
     enabledCalled_ = true;
-    OnEnable();
+    CallGuarded(*this, "OnEnable", [this] { OnEnable(); });
   } else if (!value && enabledCalled_) {
     enabledCalled_ = false;
-    OnDisable();
+    CallGuarded(*this, "OnDisable", [this] { OnDisable(); });
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Template.h"
@@ -30,10 +31,16 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 }
 
 Engine::~Engine() {
-  // Hooks of a clean shutdown run while every subsystem still exists.
+  // Hooks of a clean shutdown run while every subsystem still exists. Nothing
+  // may leave a destructor: even a data error is only reported now.
   for (size_t i = 0; i < entities_.size(); ++i) {
     Entity* e = entities_[i].get();
-    if (e && !e->parent()) DestroyNow(e);
+    if (!e || e->parent()) continue;
+    try {
+      DestroyNow(e);
+    } catch (const std::exception& err) {
+      LogError(std::string("while shutting down: ") + err.what());
+    }
   }
   entities_.clear();
   components_.clear();
@@ -156,11 +163,11 @@ void Engine::RunTeardownHooks(Component* c) {
   routines_.StopAll(*c);
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
-    c->OnDisable();
+    CallGuarded(*c, "OnDisable", [c] { c->OnDisable(); });
   }
   c->destroying_ = true;
   routines_.StopAll(*c);  // OnDisable may have started one
-  if (c->created_) c->OnDestroy();
+  if (c->created_) CallGuarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -289,7 +296,9 @@ void Engine::SetApplicationFocus(bool focused) {
   e.kind = InputEvent::Kind::Focus;
   e.focused = focused;
   NoteInput(e);
-  ForEachActiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
+  ForEachActiveComponent([focused](Component& c) {
+    CallGuarded(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); });
+  });
 }
 
 void Engine::AdvanceClocks(double raw) {
@@ -327,7 +336,7 @@ void Engine::RunStarts() {
     Component* c = components_[i];
     if (c && !c->started_ && c->enabledCalled_) {
       c->started_ = true;
-      c->OnStart();
+      CallGuarded(*c, "OnStart", [c] { c->OnStart(); });
     }
   }
 }
@@ -343,7 +352,7 @@ void Engine::RunFixedSteps() {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
-      if (c && c->started_ && c->enabledCalled_) c->OnFixedUpdate();
+      if (c && c->started_ && c->enabledCalled_) CallGuarded(*c, "OnFixedUpdate", [c] { c->OnFixedUpdate(); });
     }
     for (auto& s : subsystems_) s.system->OnFixedStep(*this, dt);
     fixedAccumulator_ -= dt;
@@ -362,10 +371,10 @@ void Engine::RunUpdates() {
     if (!c || !c->enabledCalled_) continue;
     if (!c->started_) {
       c->started_ = true;
-      c->OnStart();
+      CallGuarded(*c, "OnStart", [c] { c->OnStart(); });
       if (components_[i] != c || !c->enabledCalled_) continue;
     }
-    c->OnUpdate();
+    CallGuarded(*c, "OnUpdate", [c] { c->OnUpdate(); });
   }
 }
 
@@ -373,7 +382,7 @@ void Engine::RunLateUpdates() {
   const size_t count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->enabledCalled_) c->OnLateUpdate();
+    if (c && c->started_ && c->enabledCalled_) CallGuarded(*c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
   }
 }
 
@@ -423,6 +432,27 @@ void Engine::Frame(double unscaledDelta) {
   RunLateUpdates();
   for (auto& s : subsystems_) s.system->OnRender(*this);
   EndOfFrame();
+}
+
+void Engine::ReportException(Component& c, const char* where, const char* what) {
+  ++exceptionsCaught_;
+  const Registry::ComponentInfo* info = registry_.Find(c);
+  std::string site = (info ? info->name : std::string("a component")) + " on '" + c.entity().name + "': " + where;
+  if (std::find(reportedExceptionSites_.begin(), reportedExceptionSites_.end(), site) != reportedExceptionSites_.end())
+    return;  // told once; a hook that throws every frame must not flood the terminal
+  if (reportedExceptionSites_.size() >= kReportedExceptionSites) {
+    if (reportedExceptionSites_.size() == kReportedExceptionSites) {
+      reportedExceptionSites_.push_back("");
+      LogError("more calls into components threw; they are counted, not shown");
+    }
+    return;
+  }
+  reportedExceptionSites_.push_back(site);
+  LogError(site + " threw: " + what + " (the frame goes on without it)");
+}
+
+void ReportComponentException(Component& c, const char* where, const char* what) {
+  c.engine().ReportException(c, where, what);
 }
 
 void Engine::AddTraceSection(const std::string& key, TraceWriter writer, Component* owner) {

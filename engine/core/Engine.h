@@ -166,7 +166,14 @@ class Engine {
   }
   void RegisterComponent(Component* c);
 
+  // A call into a component threw and the frame went on (HookGuard.h): told on
+  // stderr once per component type, call and entity, counted every time.
+  void ReportException(Component& c, const char* where, const char* what);
+  uint64_t exceptionsCaught() const { return exceptionsCaught_; }
+
  private:
+  static constexpr size_t kReportedExceptionSites = 64;
+
   friend class Entity;
   friend class Component;
 
@@ -218,6 +225,8 @@ class Engine {
   bool focused_ = true;
   bool quitRequested_ = false;
   double fixedAccumulator_ = 0;
+  uint64_t exceptionsCaught_ = 0;
+  std::vector<std::string> reportedExceptionSites_;
 
   struct TraceSection {
     std::string key;

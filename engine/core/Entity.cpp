@@ -1,6 +1,7 @@
 #include "engine/core/Entity.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookGuard.h"
 
 namespace engine {
 
@@ -39,17 +40,17 @@ void Entity::RunActivationHooks(bool active) {
       if (!activeInHierarchy_) return;  // a hook switched us off again
       if (!c->created_) {
         c->created_ = true;
-        c->OnCreate();
+        CallGuarded(*c, "OnCreate", [c] { c->OnCreate(); });
       }
       if (activeInHierarchy_ && c->enabled_ && !c->enabledCalled_) {
         c->enabledCalled_ = true;
-        c->OnEnable();
+        CallGuarded(*c, "OnEnable", [c] { c->OnEnable(); });
       }
     } else {
       engine_->routines().StopAll(*c);
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        c->OnDisable();
+        CallGuarded(*c, "OnDisable", [c] { c->OnDisable(); });
       }
     }
   }
@@ -62,10 +63,10 @@ Component* Entity::Attach(std::unique_ptr<Component> component) {
   if (live_) engine_->RegisterComponent(c);
   if (activeInHierarchy_) {
     c->created_ = true;
-    c->OnCreate();
+    CallGuarded(*c, "OnCreate", [c] { c->OnCreate(); });
     if (activeInHierarchy_ && c->enabled_ && !c->enabledCalled_ && !c->destroying_) {
       c->enabledCalled_ = true;
-      c->OnEnable();
+      CallGuarded(*c, "OnEnable", [c] { c->OnEnable(); });
     }
   }
   return c;

@@ -5,6 +5,26 @@
 
 namespace engine {
 
+// The debug channel: the game's own notes for its developers (its Debug
+// facade writes here). Silent unless WINGOVER_DEBUG_LOG=1, then one line each
+// on stderr; a sink, when one is installed (tests), hears every message either way.
+enum class DebugLevel { Info, Log, Warning, Error, Exception };
+struct DebugMessage {
+  DebugLevel level = DebugLevel::Log;
+  std::string text;
+  std::string context;  // the entity it concerns, by name; "" for none
+};
+class DebugSink {
+ public:
+  virtual ~DebugSink() = default;
+  virtual void Write(const DebugMessage& message) = 0;
+};
+// Costs a look at the environment and nothing else while nobody listens.
+void LogDebug(DebugLevel level, const std::string& message, const std::string& context = std::string());
+// The sink that hears the channel from now on (null: none); returns the one before.
+DebugSink* SetDebugSink(DebugSink* sink);
+const char* DebugLevelName(DebugLevel level);
+
 void LogError(const std::string& message);
 void LogInfo(const std::string& message);
 

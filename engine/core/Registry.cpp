@@ -203,7 +203,7 @@ bool Registry::Invoke(Component& c, const std::string& operation) const {
   if (!info) return false;
   const OperationInfo* op = info->FindOperation(operation);
   if (!op) return false;
-  op->call(c);
+  CallGuarded(c, op->name.c_str(), [&] { op->call(c); });
   return true;
 }
 

@@ -25,6 +25,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/HookGuard.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -49,11 +50,12 @@ struct TemplateRef {
 struct OperationRef {
   Handle<Component> target;
   std::function<void(Component&)> call;
-  // False when the target is gone or nothing is bound.
+  // False when the target is gone or nothing is bound. An exception it
+  // throws is reported, and the caller goes on (HookGuard.h).
   bool Invoke() const {
     Component* c = target.Get();
     if (!c || !call) return false;
-    call(*c);
+    CallGuarded(*c, "a bound operation", [&] { call(*c); });
     return true;
   }
 };
@@ -302,7 +304,8 @@ class Registry {
   // Fails through ctx when the name is not a value of the enum.
   int EnumValue(std::type_index t, const Json& j, LoadContext& ctx) const;
 
-  // Calls the named operation on the component; false when it has none.
+  // Calls the named operation on the component; false when it has none. An
+  // exception it throws is reported, and the caller goes on (HookGuard.h).
   bool Invoke(Component& c, const std::string& operation) const;
   // Calls it on every component of the entity that has it; false when none has.
   bool InvokeOnEntity(Entity& e, const std::string& operation) const;

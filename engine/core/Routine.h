@@ -8,6 +8,8 @@
 //
 // A routine runs at once up to its first wait. Frames come from a small pool,
 // so starting and resuming routines does not touch the heap in steady play.
+// A routine that throws ends there; the exception is reported like a hook's
+// (HookGuard.h).
 #pragma once
 
 #include <coroutine>
@@ -33,12 +35,13 @@ class Routine {
  public:
   struct promise_type {
     WaitRequest wait;
+    std::exception_ptr exception;  // what ended it, for the scheduler to report
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { std::terminate(); }
+    void unhandled_exception() { exception = std::current_exception(); }
 
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HookGuard.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -87,6 +88,12 @@ void Routines::RunStep(uint32_t index, const Time& time, uint64_t frame) {
   // The routine may have started others: slots_ can have moved.
   Slot& s = slots_[index];
   s.running = false;
+  if (std::exception_ptr thrown = h.promise().exception) {
+    Component* owner = s.owner;
+    Free(index);
+    if (owner) CallGuarded(*owner, "a routine", [&] { std::rethrow_exception(thrown); });
+    return;
+  }
   if (h.done() || s.stopRequested) {
     Free(index);
     return;

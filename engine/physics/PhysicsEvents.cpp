@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Entity.h"
+#include "engine/core/HookGuard.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -355,7 +356,7 @@ void WorldImpl::DeliverExit(const PendingEvent& e) {
   Collider* a = e.a.Get();
   Collider* b = e.b.Get();
   if (!a || !b) return;
-  auto hook = [](Component& c, Collider& other) { c.OnTriggerExit(other); };
+  auto hook = [](Component& c, Collider& other) { CallGuarded(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); }); };
   if (e.toA) CallSide(*a, e.a, e.b, true, hook);
   if (e.toB && e.a && e.b) CallSide(*e.b.Get(), e.b, e.a, true, hook);
 }
@@ -399,7 +400,7 @@ void WorldImpl::Dispatch() {
     }
     if (!Deliverable(e) || !FindPair(e.sa, e.sb)) continue;
     if (e.type == PendingEvent::Type::TriggerEnter) {
-      auto hook = [](Component& c, Collider& other) { c.OnTriggerEnter(other); };
+      auto hook = [](Component& c, Collider& other) { CallGuarded(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); }); };
       FindPair(e.sa, e.sb)->enteredA = true;
       CallSide(*e.a.Get(), e.a, e.b, false, hook);
       // Side b hears the enter too, whatever side a did in its hook (a bullet
@@ -414,13 +415,13 @@ void WorldImpl::Dispatch() {
       if (p) p->enteredB = true;
       CallSide(*b, e.b, e.a, false, hook);
       if (pairOver && e.a && e.b)
-        CallSide(*e.b.Get(), e.b, e.a, true, [](Component& c, Collider& other) { c.OnTriggerExit(other); });
+        CallSide(*e.b.Get(), e.b, e.a, true, [](Component& c, Collider& other) { CallGuarded(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); }); });
     } else {
       Collision forA = MakeCollision(*FindPair(e.sa, e.sb), true);
       Collision forB = MakeCollision(*FindPair(e.sa, e.sb), false);
-      CallSide(*e.a.Get(), e.a, e.b, false, [&](Component& c, Collider&) { c.OnCollisionEnter(forA); });
+      CallSide(*e.a.Get(), e.a, e.b, false, [&](Component& c, Collider&) { CallGuarded(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(forA); }); });
       if (!Deliverable(e) || !FindPair(e.sa, e.sb)) continue;
-      CallSide(*e.b.Get(), e.b, e.a, false, [&](Component& c, Collider&) { c.OnCollisionEnter(forB); });
+      CallSide(*e.b.Get(), e.b, e.a, false, [&](Component& c, Collider&) { CallGuarded(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(forB); }); });
     }
   }
   events.clear();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookGuard.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -63,7 +64,7 @@ void Renderer::Notify(CameraEvent event, const Handle<Camera>& camera) {
   for (size_t i = 0; i < listeners_.size() && camera; ++i) {
     Listener& l = *listeners_[i];
     if (l.event != event || l.removed || !l.owner) continue;
-    l.callback(*camera);
+    CallGuarded(*l.owner.Get(), "a camera notification", [&] { l.callback(*camera); });
   }
   std::erase_if(listeners_, [](const std::unique_ptr<Listener>& l) { return l->removed || !l->owner; });
 }
@@ -119,11 +120,11 @@ void Renderer::OnRender(Engine&) {
   auto drawCamera = [&](const Handle<Camera>& camera, RenderTarget& target) {
     FlushPasses();
     Notify(CameraEvent::PreCull, camera);
-    ForCameraComponents(camera, [](Component& c) { c.OnPreCull(); });
+    ForCameraComponents(camera, [](Component& c) { CallGuarded(c, "OnPreCull", [&] { c.OnPreCull(); }); });
     if (!camera || !camera->isActiveAndEnabled()) return false;
     Frustum cull = FrustumOf(camera->projectionMatrix() * camera->worldToCameraMatrix());
     Notify(CameraEvent::PreRender, camera);
-    ForCameraComponents(camera, [](Component& c) { c.OnPreRender(); });
+    ForCameraComponents(camera, [](Component& c) { CallGuarded(c, "OnPreRender", [&] { c.OnPreRender(); }); });
     if (!camera || !camera->isActiveAndEnabled()) return false;
     DrawCamera(*camera, cull, target);
     return true;
@@ -134,7 +135,9 @@ void Renderer::OnRender(Engine&) {
     if (!drawCamera(camera, Target(current))) continue;
     ForCameraComponents(camera, [&](Component& c) {
       FlushPasses();
-      if (c.OnRenderImage(Target(current), Target(1 - current))) current = 1 - current;
+      bool wrote = false;
+      CallGuarded(c, "OnRenderImage", [&] { wrote = c.OnRenderImage(Target(current), Target(1 - current)); });
+      if (wrote) current = 1 - current;
     });
   }
   RenderTarget& final = Resolve(Target(current));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookGuard.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -102,7 +103,7 @@ void UiSystem::Fill(UiDrawList& out) {
 
 void UiSystem::Update() {
   builtFrame_ = engine_.time().frameCount;
-  engine_.ForEachActiveComponent([](Component& c) { c.OnInterfaceEvent(); });
+  engine_.ForEachActiveComponent([](Component& c) { CallGuarded(c, "OnInterfaceEvent", [&] { c.OnInterfaceEvent(); }); });
   Pass(true);
 }
 

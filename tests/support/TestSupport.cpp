@@ -41,6 +41,12 @@ std::string SceneLoadError(engine::Engine& engine, const std::string& text, cons
   return "";
 }
 
+std::vector<std::string> DebugCapture::Texts() const {
+  std::vector<std::string> out;
+  for (const auto& m : messages) out.push_back(m.text);
+  return out;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::ostringstream ss;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace testsupport {
 
@@ -33,6 +34,22 @@ std::string SceneLoadError(engine::Engine& engine, const std::string& text, cons
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
+
+// Hears the engine's debug channel (the game's Debug facade) while it lives.
+class DebugCapture : public engine::DebugSink {
+ public:
+  DebugCapture() : previous_(engine::SetDebugSink(this)) {}
+  ~DebugCapture() override { engine::SetDebugSink(previous_); }
+  DebugCapture(const DebugCapture&) = delete;
+  DebugCapture& operator=(const DebugCapture&) = delete;
+  void Write(const engine::DebugMessage& m) override { messages.push_back(m); }
+  std::vector<std::string> Texts() const;
+
+  std::vector<engine::DebugMessage> messages;
+
+ private:
+  engine::DebugSink* previous_;
+};
 
 // Runs the wingover binary with the arguments (no shell); returns its exit code.
 int RunWingover(const std::vector<std::string>& args, std::string* output = nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
@@ -142,6 +143,76 @@ TEST(Animator, FadesWorldSpritesToo) {
   EXPECT_EQ(arrow->transform().localScale(), glm::vec3(0.5f));
 }
 
+// Arrows and carousel marks spin with a rotation track: local Euler degrees,
+// each component interpolated on its own.
+TEST(Animator, RotationTrackTurnsTheLocalRotationByEulerDegrees) {
+  struct Case {
+    const char* name;
+    const char* interpolation;
+    glm::vec3 from, to;
+    float at;  // seconds into the one-second clip
+    glm::vec3 expected;
+  };
+  const Case cases[] = {
+      {"a quarter of a whole turn", "linear", {0, 0, 0}, {0, 360, 0}, 0.25f, {0, 90, 0}},
+      {"half a whole turn", "linear", {0, 0, 0}, {0, 360, 0}, 0.5f, {0, 180, 0}},
+      {"three quarters of a whole turn", "linear", {0, 0, 0}, {0, 360, 0}, 0.75f, {0, 270, 0}},
+      {"the whole turn ends where it began", "linear", {0, 0, 0}, {0, 360, 0}, 1, {0, 0, 0}},
+      {"each axis on its own", "linear", {0, 0, 0}, {90, 0, -90}, 0.5f, {45, 0, -45}},
+      {"350 to 10 goes back the long way", "linear", {0, 350, 0}, {0, 10, 0}, 0.5f, {0, 180, 0}},
+      {"smooth eases in", "smooth", {0, 0, 0}, {0, 0, 100}, 0.25f, {0, 0, 15.625f}},
+      {"step holds the first key", "step", {10, 20, 30}, {0, 0, 0}, 0.9f, {10, 20, 30}},
+      {"before the first key", "linear", {10, 20, 30}, {0, 0, 0}, 0, {10, 20, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnimFixture f;
+    engine::Entity* indicator = f.engine->CreateEntity("Indicator");
+    engine::Entity* arrow = f.engine->CreateEntity("Arrow", indicator);
+    arrow->transform().SetLocalPosition({1, 2, 3});
+    auto vec = [](glm::vec3 v) {
+      return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+    };
+    const std::string text = std::string(R"({"tracks": [{"path": "Arrow", "property": "rotation", "interpolation": ")") +
+                             c.interpolation + R"(", "keys": [{"time": 0, "value": )" + vec(c.from) +
+                             R"(}, {"time": 1, "value": )" + vec(c.to) + "}]}]}";
+    auto* anim = indicator->AddComponent<Animator>();
+    anim->states.push_back({"Spin", {"spin", engine::AnimationClip::Parse("spin", text, "anims/spin.json")}, 1, ""});
+    anim->Play("Spin");
+    f.RunFor(c.at);
+    engine::Entity* probe = f.engine->CreateEntity("Probe");
+    probe->transform().SetLocalEulerAngles(c.expected);
+    const glm::quat got = arrow->transform().localRotation();
+    EXPECT_NEAR(std::abs(glm::dot(got, probe->transform().localRotation())), 1.0f, 1e-5f)
+        << "got Euler " << vec(arrow->transform().localEulerAngles());
+    EXPECT_EQ(arrow->transform().localPosition(), glm::vec3(1, 2, 3)) << "only the rotation moves";
+    EXPECT_EQ(indicator->transform().localRotation(), glm::quat(1, 0, 0, 0)) << "the animator's own entity stays";
+  }
+}
+
+// An event's operation that throws is reported; the clip and its later events go on.
+TEST(Animator, AThrowingEventIsReportedAndTheClipGoesOn) {
+  struct Fuse : engine::Component {
+    void Explode() { throw std::runtime_error("fuse blew"); }
+  };
+  AnimFixture f;
+  f.engine->registry().Register<Fuse>("Fuse").Operation("Explode", &Fuse::Explode);
+  engine::Entity* e = f.engine->CreateEntity("Logo");
+  e->AddComponent<Fuse>();
+  auto* counter = e->AddComponent<UiTestCounter>();
+  auto* anim = e->AddComponent<Animator>();
+  const char* text = R"({"length": 0.5, "events": [{"time": 0.1, "operation": "Explode"},
+                                                   {"time": 0.2, "operation": "Count"}]})";
+  anim->states.push_back({"Go", {"go", engine::AnimationClip::Parse("go", text, "anims/go.json")}, 1, ""});
+  anim->Play("Go");
+  testing::internal::CaptureStderr();
+  f.RunFor(1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Fuse on 'Logo': Explode threw: fuse blew"), std::string::npos) << err;
+  EXPECT_EQ(counter->Calls("Count"), 1);
+  EXPECT_TRUE(anim->finished());
+}
+
 TEST(AnimationClip, MalformedFilesNameThePlaceAndWhatWasExpected) {
   struct Case {
     const char* text;
@@ -158,6 +229,10 @@ TEST(AnimationClip, MalformedFilesNameThePlaceAndWhatWasExpected) {
       {R"({"tracks": [{"property": "color", "keys": [{"time": 0, "value": "#12"}]}]})", "/tracks/0/keys/0/value"},
       {R"({"events": [{"time": 0.5}]})", "/events/0"},
       {R"({"loop": true})", "/length"},
+      {R"({"tracks": [{"property": "rotation", "keys": [{"time": 0, "value": [0, 90]}]}]})", "/tracks/0/keys/0/value"},
+      {R"({"tracks": [{"property": "rotation", "keys": [{"time": 0, "value": [0, "90", 0]}]}]})",
+       "/tracks/0/keys/0/value/1"},
+      {R"({"tracks": [{"property": "rotation", "keys": [{"time": 0, "value": 90}]}]})", "/tracks/0/keys/0/value"},
   };
   for (const Case& c : cases) {
     try {

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/Engine.h"
 #include "tests/support/TestSupport.h"
@@ -131,6 +133,133 @@ TEST(EngineTrace, SectionsOfADestroyedOwnerGoAwayWithIt) {
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_TRUE(frames[0].contains("probe"));
   EXPECT_FALSE(frames[2].contains("probe"));
+}
+
+}  // namespace
+
+namespace {
+
+// Throws from the call it is told to, and counts what it runs.
+struct Thrower : engine::Component {
+  explicit Thrower(std::string in = "", bool dataError = false) : in(std::move(in)), dataError(dataError) {}
+  std::string in;
+  bool dataError;
+  int ticks = 0;
+  engine::RoutineHandle boom;
+
+  static void Register(engine::Registry& r) { r.Register<Thrower>("Thrower").Operation("Fire", &Thrower::Fire); }
+  void Throw(const char* where) {
+    if (in != where) return;
+    if (dataError) throw engine::LoadError("broken.json: /x: expected a number");
+    throw std::runtime_error("boom");
+  }
+  void Fire() { Throw("Fire"); }
+  engine::Routine Boom() {
+    for (;;) {
+      co_await engine::NextFrame();
+      Throw("a routine");
+    }
+  }
+  engine::Routine Tick() {
+    for (;;) {
+      ++ticks;
+      co_await engine::NextFrame();
+    }
+  }
+  void OnCreate() override { Throw("OnCreate"); }
+  void OnEnable() override { Throw("OnEnable"); }
+  void OnStart() override {
+    boom = StartRoutine(Boom());
+    StartRoutine(Tick());
+    Throw("OnStart");
+  }
+  void OnFixedUpdate() override { Throw("OnFixedUpdate"); }
+  void OnUpdate() override { Throw("OnUpdate"); }
+  void OnLateUpdate() override { Throw("OnLateUpdate"); }
+  void OnApplicationFocus(bool) override { Throw("OnApplicationFocus"); }
+  void OnDisable() override { Throw("OnDisable"); }
+  void OnDestroy() override { Throw("OnDestroy"); }
+};
+
+// Stands after the thrower on its entity: its hooks show that the frame went on.
+struct Witness : engine::Component {
+  explicit Witness(std::vector<std::string>& heard) : heard(heard) {}
+  std::vector<std::string>& heard;
+  void OnCreate() override { heard.push_back("OnCreate"); }
+  void OnEnable() override { heard.push_back("OnEnable"); }
+  void OnStart() override { heard.push_back("OnStart"); }
+  void OnFixedUpdate() override { heard.push_back("OnFixedUpdate"); }
+  void OnUpdate() override { heard.push_back("OnUpdate"); }
+  void OnLateUpdate() override { heard.push_back("OnLateUpdate"); }
+  void OnApplicationFocus(bool) override { heard.push_back("OnApplicationFocus"); }
+  void OnDisable() override { heard.push_back("OnDisable"); }
+  void OnDestroy() override { heard.push_back("OnDestroy"); }
+};
+
+TEST(EngineExceptions, AThrowingCallIsReportedOnceWithTypeAndEntityAndTheFrameGoesOn) {
+  for (const char* where : {"OnCreate", "OnEnable", "OnStart", "OnFixedUpdate", "OnUpdate", "OnLateUpdate",
+                            "OnApplicationFocus", "a routine", "Fire", "a bound operation", "OnDisable", "OnDestroy"}) {
+    SCOPED_TRACE(where);
+    auto e = testsupport::MakeEngine();
+    Thrower::Register(e->registry());
+    testing::internal::CaptureStderr();
+    engine::Entity* gun = e->CreateEntity("Gun");
+    // A bound operation is Fire called through a button's reference.
+    auto* thrower = gun->AddComponent<Thrower>(std::string(where) == "a bound operation" ? "Fire" : where);
+    std::vector<std::string> heard;
+    gun->AddComponent<Witness>(heard);
+    engine::OperationRef op;
+    op.target = thrower;
+    op.call = [](engine::Component& c) { static_cast<Thrower&>(c).Fire(); };
+    for (int i = 0; i < 5; ++i) {
+      e->Frame();
+      e->SetApplicationFocus(i % 2 == 1);
+      e->registry().Invoke(*thrower, "Fire");  // as an animation event calls it
+      op.Invoke();
+    }
+    EXPECT_EQ(thrower->ticks, 5) << "the owner's other routine runs on";
+    EXPECT_EQ(e->routines().IsRunning(thrower->boom), std::string(where) != "a routine") << "it ends where it threw";
+    e->DestroyImmediate(gun);
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const std::string line = std::string("Thrower on 'Gun': ") + (std::string(where) == "a bound operation" ? "a bound operation" : where) +
+                             " threw: boom (the frame goes on without it)";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line), err.rfind(line)) << "told once: " << err;
+    EXPECT_GE(e->exceptionsCaught(), 1u);
+    for (const char* hook : {"OnCreate", "OnEnable", "OnStart", "OnUpdate", "OnLateUpdate", "OnApplicationFocus",
+                             "OnDisable", "OnDestroy"})
+      EXPECT_NE(std::find(heard.begin(), heard.end(), hook), heard.end()) << hook;
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "OnUpdate"), 5);
+  }
+}
+
+TEST(EngineExceptions, RepeatsAreCountedNotShown) {
+  auto e = testsupport::MakeEngine();
+  Thrower::Register(e->registry());
+  e->CreateEntity("Gun")->AddComponent<Thrower>("OnUpdate");
+  e->CreateEntity("Other Gun")->AddComponent<Thrower>("OnUpdate");
+  testing::internal::CaptureStderr();
+  e->RunFrames(30);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << "one line per entity: " << err;
+  EXPECT_EQ(e->exceptionsCaught(), 60u);
+}
+
+TEST(EngineExceptions, ADataErrorStillEndsTheRun) {
+  for (const char* where : {"OnUpdate", "a routine", "Fire"}) {
+    SCOPED_TRACE(where);
+    auto e = testsupport::MakeEngine();
+    Thrower::Register(e->registry());
+    auto* thrower = e->CreateEntity("Gun")->AddComponent<Thrower>(where, true);
+    EXPECT_THROW(
+        {
+          e->RunFrames(3);
+          e->registry().Invoke(*thrower, "Fire");
+        },
+        engine::LoadError);
+    EXPECT_EQ(e->exceptionsCaught(), 0u);
+  }
 }
 
 }  // namespace
