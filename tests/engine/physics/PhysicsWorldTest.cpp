@@ -371,6 +371,26 @@ TEST_F(PhysicsTest, BothSidesHearAnEnterAfterOneSideSwitchedItsVolumeOff) {
   }
 }
 
+// A hook that throws is reported; the same side's next component and the other side still hear the event.
+TEST_F(PhysicsTest, AThrowingContactHookIsReportedAndTheOthersStillHear) {
+  engine::Entity* bullet = Make("Bullet", {20, 0, 0});
+  Body(bullet, true);
+  Sphere(bullet, 0.2f, true);
+  Record(bullet)->onEnter = [](engine::Collider&) { throw std::runtime_error("bad bullet"); };
+  Record(bullet);
+  engine::Entity* target = Make("Target", {0, 0, 0});
+  Box(target, {2, 2, 2}, true);
+  Record(target);
+  Steps(1);
+  testing::internal::CaptureStderr();
+  bullet->transform().SetPosition({0, 0, 0});
+  Steps(1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("PhysicsTestRecorder on 'Bullet': OnTriggerEnter threw: bad bullet"), std::string::npos) << err;
+  EXPECT_EQ(Count("Bullet enter Target"), 2) << Joined();
+  EXPECT_EQ(Count("Target enter Bullet"), 1) << Joined();
+}
+
 // One step crosses a near volume and ends inside a far one: the bullet stops
 // at the near one, whatever the creation order of the three.
 TEST_F(PhysicsTest, ASweptBulletMeetsTheNearerOfTwoVolumesFirst) {

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,35 @@ TEST(RendererTest, CamerasDestroyedByAnEarlierHookAreNeverTouchedAgain) {
     r.engine->Frame();
     EXPECT_EQ(r.renderer->cameras().size(), 1u);
   }
+}
+
+// A camera hook or notification that throws is reported; the cameras draw on.
+TEST(RendererTest, AThrowingCameraHookIsReportedAndTheFrameIsStillDrawn) {
+  struct Faulty : engine::Component {
+    void OnPreCull() override { throw std::runtime_error("no frustum"); }
+  };
+  RenderEngine r = RenderEngine::Null();
+  std::vector<std::string> log;
+  engine::Entity* a = r.engine->CreateEntity("A");
+  a->AddComponent<engine::Camera>()->depth = 0;
+  a->AddComponent<Faulty>();
+  auto* probeA = a->AddComponent<HookProbe>();
+  probeA->log = &log;
+  probeA->name = "A";
+  engine::Entity* b = r.engine->CreateEntity("B");
+  b->AddComponent<engine::Camera>()->depth = 1;
+  auto* probeB = b->AddComponent<HookProbe>();
+  probeB->log = &log;
+  probeB->name = "B";
+  r.renderer->Subscribe(engine::CameraEvent::PreRender, probeB, [](engine::Camera&) { throw std::runtime_error("x"); });
+  testing::internal::CaptureStderr();
+  r.engine->Frame();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("on 'A': OnPreCull threw: no frustum"), std::string::npos) << err;
+  EXPECT_NE(err.find("on 'B': a camera notification threw: x"), std::string::npos) << err;
+  const std::vector<std::string> expected = {"A.PreCull", "A.PreRender", "A.RenderImage",
+                                             "B.PreCull", "B.PreRender", "B.RenderImage"};
+  EXPECT_EQ(log, expected);
 }
 
 TEST(RendererTest, SceneRenderSectionAppliesWithItsSceneAndResetsWithout) {
