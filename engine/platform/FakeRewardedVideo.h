@@ -1,6 +1,7 @@
 // Rewarded video for tests: the test says whether it is supported and ready
-// and what the next show reports; the result still arrives in the next frame,
-// as from the real service. Every call is recorded.
+// (a video is never ready before Initialize, as with the real service) and
+// what the next show reports; the result still arrives in the next frame, as
+// from the real service. Every call is recorded.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ class FakeRewardedVideo : public RewardedVideo {
   void Initialize(const std::string& gameId) override { initializedWith.push_back(gameId); }
   bool IsReady(const std::string& placementId) const override;
   void Show(const std::string& placementId, ResultCallback onResult) override;
+  RewardedVideoStatus status() const override;
   void OnPollInput(Engine& engine) override;
 
   bool supported = true;

@@ -16,8 +16,7 @@ namespace engine {
 PlatformServices RegisterPlatform(Engine& engine, PlatformConfig config) {
   if (config.safeArea.empty())
     if (const char* env = std::getenv("WINGOVER_SAFE_AREA")) config.safeArea = env;
-  if (const char* env = std::getenv("WINGOVER_AD_RESULT"); env && std::string(env) == "failed")
-    config.rewardedVideo.failShows = true;
+  if (const char* env = std::getenv("WINGOVER_AD_RESULT")) ApplyAdResultSetting(env, config.rewardedVideo);
   const ScreenInsets insets = ParseScreenInsets(config.safeArea);
 
   PlatformServices s;

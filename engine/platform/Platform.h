@@ -34,7 +34,9 @@ struct PlatformConfig {
   std::function<bool(int& width, int& height)> screenSize;
   // Where a market://details?id= link goes on a desktop; "" only reports it.
   std::string storeWebPage = "https://play.google.com/store/apps/details?id=";
-  RewardedVideoSettings rewardedVideo;  // WINGOVER_AD_RESULT=failed in the environment makes shows fail
+  // WINGOVER_AD_RESULT (finished, skipped, failed or nofill) in the environment
+  // chooses how every show ends; any other value is refused.
+  RewardedVideoSettings rewardedVideo;
   bool socialFailsToInitialize = false;
 };
 
@@ -49,7 +51,7 @@ struct PlatformServices {
 
 // Headless: a fixed-size screen and a device that opens nothing. Desktop: the
 // window's screen and the SDL device. Throws std::invalid_argument on a bad
-// safe-area setting. Register before the input layer (touches use the screen).
+// safe-area or WINGOVER_AD_RESULT setting. Register before the input layer (touches use the screen).
 PlatformServices RegisterPlatform(Engine& engine, PlatformConfig config);
 
 }  // namespace engine

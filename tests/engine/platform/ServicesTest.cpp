@@ -39,12 +39,19 @@ TEST(ServicesTest, SocialNetworkInitialisesInTheNextFrame) {
   }
 }
 
-TEST(ServicesTest, AttributionKeepsWhatItIsGivenAndShareDoesNothing) {
+TEST(ServicesTest, AttributionKeepsWhatItIsGivenWritesTheKeyNowhereAndShareDoesNothing) {
+  const std::string key = "AbCdEfGhIjKlMnOpQrStUv";
+  testsupport::DebugCapture debug;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   engine::LocalInstallAttribution a;
-  a.SetDeveloperKey("k");
+  a.SetDeveloperKey(key);
   a.SetAppId("com.studio.game");
-  a.Init("k", "AttributionReceiver");
-  EXPECT_EQ(a.developerKey(), "k");
+  a.Init(key, "AttributionReceiver");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(debug.messages.empty());
+  EXPECT_EQ(a.developerKey(), key);
   EXPECT_EQ(a.appId(), "com.studio.game");
   EXPECT_EQ(a.callbackEntityName(), "AttributionReceiver");
   EXPECT_EQ(a.initCount(), 1);
