@@ -54,6 +54,7 @@ int PlayBack(engine::Engine& engine, const engine::Replay& replay, bool windowed
       due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames[i].delta));
       std::this_thread::sleep_until(due);
     }
+    engine.SetLoadPiecesForNextFrame(frames[i].loadPieces);
     engine.Frame(frames[i].delta);
     const uint64_t frame = i + 1;
     if (nextHash < replay.hashes.size() && replay.hashes[nextHash].first == frame) {
@@ -134,6 +135,9 @@ int Run(const app::Options& o) {
   const bool windowed = !o.headless && gl && !gl->offscreen();
   // The game's frame rate, until a start-up scene asks for its own.
   engine.targetFrameRate = game::Constant{}.targetFrameRate;
+  // A window's background loads keep to their time budget; a headless run
+  // counts each piece at its nominal cost, so that it repeats.
+  engine.measuredLoadBudget = windowed && !replay;
 
   if (replay) {
     engine.SetInputScript(replay->input);

@@ -1,8 +1,10 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,7 @@ struct StagedScene {
   std::string name;
   std::vector<Handle<Entity>> roots;
   Layers layers;
+  std::unique_ptr<SceneLoader::SceneBuild> build;  // while it is still being built
 };
 
 struct TraceFile {
@@ -226,9 +229,12 @@ void Engine::LoadSceneNow(const std::string& name) {
 
 void Engine::AbandonBackgroundLoad() {
   if (staged_) {
+    staged_->build.reset();  // what it had built goes with it
     for (auto& h : staged_->roots)
       if (Entity* e = h.Get()) DestroyNow(e);
     staged_.reset();
+    // Settings its sections left for its activation (render, physics) go too.
+    for (auto& s : subsystems_) s.system->OnSceneStaging(*this);
   }
   if (asyncLoad_) {
     // Its waiters resume, and can tell that the scene never came.
@@ -244,6 +250,37 @@ void Engine::StageScene(const std::string& name) {
   for (auto& s : subsystems_) s.system->OnSceneStaging(*this);
   for (Entity* e : SceneLoader::BuildScene(*this, name, &staged->layers)) staged->roots.emplace_back(e);
   staged_ = std::move(staged);
+}
+
+bool Engine::ContinueBackgroundBuild() {
+  if (!staged_) {
+    staged_ = std::make_unique<StagedScene>();
+    staged_->name = asyncLoad_->sceneName;
+    for (auto& s : subsystems_) s.system->OnSceneStaging(*this);
+    staged_->build = std::make_unique<SceneLoader::SceneBuild>(*this, staged_->name, &staged_->layers);
+  }
+  SceneLoader::SceneBuild* build = staged_->build.get();
+  if (!build) return true;
+  const double budget = kLoadBudgetSeconds[static_cast<int>(backgroundLoadingPriority)];
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const int scripted = std::exchange(scriptedLoadPieces_, -1);
+  const int nominal = std::max(1, static_cast<int>(budget / kNominalPieceSeconds + 1e-9));
+  bool done = false;
+  for (int pieces = 0;;) {
+    done = build->Step();
+    ++pieces;
+    lastLoadPieces_ = pieces;
+    if (done) break;
+    if (scripted >= 0 ? pieces >= scripted
+                      : measuredLoadBudget ? std::chrono::duration<double>(Clock::now() - start).count() >= budget
+                                                   : pieces >= nominal)
+      break;
+  }
+  if (!done) return false;
+  for (Entity* e : build->TakeRoots()) staged_->roots.emplace_back(e);
+  staged_->build.reset();
+  return true;
 }
 
 void Engine::SwapToStaged() {
@@ -400,6 +437,7 @@ void Engine::EndOfFrame() {
     pendingEntityDestroys_.clear();
   }
   Compact();
+  lastLoadPieces_ = 0;
   if (!pendingLoad_.empty()) {
     std::string name = std::move(pendingLoad_);
     pendingLoad_.clear();
@@ -407,16 +445,22 @@ void Engine::EndOfFrame() {
     StageScene(name);
     SwapToStaged();
   } else if (asyncLoad_) {
-    if (!staged_) {
-      StageScene(asyncLoad_->sceneName);
-      asyncLoad_->progress = 0.9f;
-    } else if (asyncLoad_->allowSceneActivation) {
+    bool built;
+    try {
+      built = ContinueBackgroundBuild();
+    } catch (...) {
+      AbandonBackgroundLoad();
+      throw;
+    }
+    asyncLoad_->progress = built ? 0.9f : staged_->build->progress() * 0.9f;
+    if (built && asyncLoad_->allowSceneActivation) {
       SwapToStaged();
       asyncLoad_->progress = 1.0f;
       asyncLoad_->isDone = true;
       asyncLoad_.reset();
     }
   }
+  scriptedLoadPieces_ = -1;
 }
 
 void Engine::Frame(double unscaledDelta) {

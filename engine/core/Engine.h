@@ -38,8 +38,12 @@ namespace engine {
 class Template;
 struct StagedScene;
 
-// A background scene load. With allowSceneActivation false the scene is read
-// and built but nothing of it runs; progress stays at 0.9 until it is allowed.
+// A background scene load. The scene is built a piece at a time at the end of
+// each frame, within the budget of Engine::backgroundLoadingPriority; nothing
+// of it runs, and its references resolve once the last entity is built.
+// progress is the share built × 0.9; with allowSceneActivation false it stays
+// at 0.9 once built, until it is allowed; 1 (and isDone) when the scene is
+// current. A file that fails throws LoadError out of Frame(), ending the run.
 struct SceneLoadOperation {
   std::string sceneName;
   float progress = 0;
@@ -48,6 +52,10 @@ struct SceneLoadOperation {
   // Another load took its place before it was activated: done, and its scene never came.
   bool cancelled = false;
 };
+
+// How much of a frame a background load may take (the priority names are the
+// platform's usual ones).
+enum class LoadingPriority { Low, BelowNormal, Normal, High };
 
 struct EngineConfig {
   bool headless = true;
@@ -74,6 +82,15 @@ class Engine {
   const Time& time() const { return time_; }
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
   int targetFrameRate = -1;  // -1: as fast as vsync allows
+  LoadingPriority backgroundLoadingPriority = LoadingPriority::BelowNormal;
+  // Seconds of each frame a background load may build for, by priority
+  // (at least one piece a frame, however long it takes).
+  static constexpr double kLoadBudgetSeconds[] = {0.002, 0.004, 0.010, 0.050};
+  // Background loads spend measured time (windowed play). Otherwise each piece
+  // of a scene counts kNominalPieceSeconds, so that a headless run repeats
+  // exactly: about what a piece takes cold on a phone (0.07 ms on a desktop).
+  bool measuredLoadBudget = false;
+  static constexpr double kNominalPieceSeconds = 0.0005;
 
   template <class T>
   T* AddSubsystem(std::unique_ptr<T> s) {
@@ -130,6 +147,12 @@ class Engine {
   // Reads a scene file now and makes it current (start-up, tests).
   void LoadSceneNow(const std::string& name);
   const std::string& sceneName() const { return sceneName_; }
+  // The background load under way, or null (for the trace).
+  const SceneLoadOperation* pendingLoad() const { return asyncLoad_.get(); }
+  // Pieces of a background load built in the last frame (0: none under way).
+  int lastLoadPieces() const { return lastLoadPieces_; }
+  // A replay's recorded count for the next frame, in place of the budget (-1: the budget).
+  void SetLoadPiecesForNextFrame(int pieces) { scriptedLoadPieces_ = pieces; }
 
   // One frame. unscaledDelta < 0 uses the configured fixed delta.
   void Frame(double unscaledDelta = -1);
@@ -191,6 +214,8 @@ class Engine {
   void EndOfFrame();
   void SwapToStaged();
   void StageScene(const std::string& name);
+  // Builds a piece or more of the background load's scene; true once all of it is.
+  bool ContinueBackgroundBuild();
   // Drops a staged scene that will never be activated and ends its operation.
   void AbandonBackgroundLoad();
   void DestroyNow(Entity* e);
@@ -217,6 +242,8 @@ class Engine {
   std::string pendingLoad_;
   std::shared_ptr<SceneLoadOperation> asyncLoad_;
   std::unique_ptr<StagedScene> staged_;
+  int lastLoadPieces_ = 0;
+  int scriptedLoadPieces_ = -1;
 
   InputScript script_;
   size_t scriptCursor_ = 0;

@@ -338,6 +338,9 @@ class LoadContext {
   void Push(const std::string& key) { path_.push_back(std::string(1, '/').append(key)); }
   void Push(size_t index) { path_.push_back(std::string(1, '/').append(std::to_string(index))); }
   void Pop() { path_.pop_back(); }
+  // Where we are, kept to come back to later (a scene read in steps).
+  const std::vector<std::string>& pathParts() const { return path_; }
+  void SetPathParts(std::vector<std::string> parts) { path_ = std::move(parts); }
   std::string path() const;
   // Throws LoadError "file: path: expected ..., got ...".
   [[noreturn]] void Fail(const std::string& expected, const Json* got = nullptr) const;

@@ -155,7 +155,11 @@ void ReplayRecorder::EndFrame(Engine& engine, int screenWidth, int screenHeight)
   for (const InputEvent& e : pending_) out_ << FormatEvent(e) << '\n';
   pending_.clear();
   ++frames_;
-  out_ << "frame " << frames_ << ' ' << Exact(engine.lastFrameDelta()) << '\n';
+  out_ << "frame " << frames_ << ' ' << Exact(engine.lastFrameDelta());
+  // A window's background load builds what its measured budget allowed; the
+  // replay builds as much in the same frame.
+  if (engine.lastLoadPieces() > 0) out_ << " load " << engine.lastLoadPieces();
+  out_ << '\n';
   if (frames_ % kHashEvery == 0) WriteHashes(engine);
   const double second = std::floor(engine.time().realTime);
   if (second != flushedSecond_) {
@@ -228,6 +232,13 @@ Replay Replay::Parse(const std::string& text, const std::string& fileName) {
       uint64_t n = 0;
       if (!(ls >> n >> next.delta) || n != r.frames.size() + 1 || !(next.delta >= 0) || !std::isfinite(next.delta))
         fail("expected 'frame " + std::to_string(r.frames.size() + 1) + " <seconds>'");
+      next.loadPieces = -1;
+      if (std::string load; ls >> load) {
+        int pieces = 0;
+        if (load != "load" || !(ls >> pieces) || pieces < 1 || !(ls >> std::ws).eof())
+          fail("expected 'frame " + std::to_string(n) + " <seconds>' or '... load <pieces>', pieces >= 1");
+        next.loadPieces = pieces;
+      }
       if (next.screenWidth == 0) {
         next.screenWidth = r.header.screenWidth;
         next.screenHeight = r.header.screenHeight;

@@ -10,7 +10,8 @@
 //   <seconds> key down Left           an input event the engine took, in the
 //   ...                               input-script vocabulary, timed by real time
 //   screen <width> <height>           the screen's new size, for the frame that follows
-//   frame <n> <delta>                 frame n ran with this delta (seconds)
+//   frame <n> <delta> [load <pieces>] frame n ran with this delta (seconds), and
+//                                     built that many pieces of a background load
 //   hash <n> <name>=<hex> ...         the state after frame n: every 60 frames and the last
 //   end <frames>                      a clean finish
 //
@@ -91,6 +92,7 @@ class ReplayVersionError : public std::runtime_error {
 struct Replay {
   struct Frame {
     double delta = 0;
+    int loadPieces = -1;  // pieces of a background load it built; -1 when none was under way
     int screenWidth = 0, screenHeight = 0;  // the screen's size while it ran
   };
   ReplayHeader header;

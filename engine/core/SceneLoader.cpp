@@ -20,13 +20,31 @@ struct Built {
   std::string path;
 };
 
+// An entity entry still to build: its JSON, the entity it goes below (null at
+// the top) and where it is in the file.
+struct Work {
+  const Json* j;
+  Entity* parent;
+  std::vector<std::string> path;
+};
+
 struct Builder {
   Engine& engine;
   LoadContext& ctx;
   std::vector<Built> built;
   std::vector<Entity*> roots;  // for clean-up when the file fails
+  // Entries still to build, the next one last: entities come out in the
+  // file's order, each before its children, one at a time.
+  std::vector<Work> work;
 
+  // Builds the entry but not its children, which go onto `work`.
   Entity* BuildEntity(const Json& j, Entity* parent);
+  // Pushes the array's entries (below `parent`) so that the first comes next.
+  void Defer(const Json& entries, Entity* parent);
+  // Builds the next entry; false when there is none.
+  bool BuildNext();
+  // A whole tree at once (templates).
+  Entity* BuildTree(const Json& j);
   // On a templated entry, a component of a type the template already has sets
   // that one's fields (the n-th entry of a type the n-th component) instead of
   // adding another; `overridden` lists those already taken by this entry.
@@ -101,15 +119,33 @@ Entity* Builder::BuildEntity(const Json& j, Entity* parent) {
       ctx.Pop();
     }
   });
-  field("children", [&](const Json& v) {
-    size_t n = json_access::ArraySize(v, ctx);
-    for (size_t i = 0; i < n; ++i) {
-      ctx.Push(i);
-      BuildEntity(v[i], e);
-      ctx.Pop();
-    }
-  });
+  field("children", [&](const Json& v) { Defer(v, e); });
   return e;
+}
+
+void Builder::Defer(const Json& entries, Entity* parent) {
+  const size_t n = json_access::ArraySize(entries, ctx);
+  for (size_t i = n; i-- > 0;) {
+    ctx.Push(i);
+    work.push_back({&entries[i], parent, ctx.pathParts()});
+    ctx.Pop();
+  }
+}
+
+bool Builder::BuildNext() {
+  if (work.empty()) return false;
+  Work next = std::move(work.back());
+  work.pop_back();
+  ctx.SetPathParts(std::move(next.path));
+  BuildEntity(*next.j, next.parent);
+  return true;
+}
+
+Entity* Builder::BuildTree(const Json& j) {
+  Entity* root = BuildEntity(j, nullptr);
+  while (BuildNext()) {
+  }
+  return root;
 }
 
 void Builder::BuildComponent(const Json& j, Entity* e, std::vector<Component*>* overridden) {
@@ -187,52 +223,162 @@ Json Parse(const std::string& text, const std::string& file) {
 
 }  // namespace
 
-std::vector<Entity*> BuildSceneFromText(Engine& engine, const std::string& text, const std::string& file,
-                                        Layers* sceneLayers) {
-  Json doc = Parse(text, file);
-  LoadContext ctx(engine, file);
-  ctx.UseLayers(sceneLayers, false);
-  if (!doc.is_object()) ctx.Fail("a scene object { \"entities\": [...] }", &doc);
+namespace {
+
+size_t CountEntities(const Json& entries) {
+  if (!entries.is_array()) return 0;
+  size_t n = 0;
+  for (const Json& e : entries) {
+    ++n;
+    if (e.is_object())
+      if (auto it = e.find("children"); it != e.end()) n += CountEntities(*it);
+  }
+  return n;
+}
+
+}  // namespace
+
+struct SceneBuild::Impl {
+  Impl(Engine& e, std::string name, std::string t, std::string f, Layers* layers)
+      : engine(e), sceneName(std::move(name)), text(std::move(t)), file(std::move(f)), sceneLayers(layers) {}
+  Engine& engine;
+  std::string sceneName;  // "" when the text was given
+  std::string text;
+  std::string file;
+  Layers* sceneLayers;
+  enum class Phase { Read, Sections, Entities, Finish, Done } phase = Phase::Read;
+  Json doc;
+  std::unique_ptr<LoadContext> ctx;
+  std::unique_ptr<Builder> builder;
+  size_t total = 0;  // pieces of work, once the file is read: reading, sections, each entity, references
+  size_t done = 0;
+
+  void Read();
+  void Sections();
+  void Clear();
+};
+
+void SceneBuild::Impl::Read() {
+  if (!sceneName.empty()) {
+    std::string rel = "scenes/" + sceneName + ".json";
+    text = engine.assets().ReadText(rel);
+    file = engine.assets().FindFile(rel);
+  }
+  doc = Parse(text, file);
+  text.clear();
+  ctx = std::make_unique<LoadContext>(engine, file);
+  ctx->UseLayers(sceneLayers, false);
+  builder = std::make_unique<Builder>(Builder{engine, *ctx, {}, {}, {}});
+  if (!doc.is_object()) ctx->Fail("a scene object { \"entities\": [...] }", &doc);
+  auto entities = doc.find("entities");
+  total = 3 + (entities != doc.end() ? CountEntities(*entities) : 0);
+}
+
+void SceneBuild::Impl::Sections() {
+  LoadContext& c = *ctx;
   if (auto it = doc.find("layers"); it != doc.end()) {
-    ctx.Push("layers");
-    size_t n = json_access::ArraySize(*it, ctx);
+    c.Push("layers");
+    size_t n = json_access::ArraySize(*it, c);
     for (size_t i = 0; i < n; ++i) {
-      ctx.Push(i);
-      if (ctx.layers().Add(json_access::String((*it)[i], ctx)) < 0) ctx.Fail("at most 32 layers");
-      ctx.Pop();
+      c.Push(i);
+      if (c.layers().Add(json_access::String((*it)[i], c)) < 0) c.Fail("at most 32 layers");
+      c.Pop();
     }
-    ctx.Pop();
+    c.Pop();
   }
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key() == "layers" || it.key() == "entities") continue;
-    ctx.Push(it.key());
+    c.Push(it.key());
     const Registry::SceneSection* section = engine.registry().FindSection(it.key());
-    if (!section) ctx.Fail("a known scene section or \"entities\"");
-    (*section)(it.value(), ctx);
-    ctx.Pop();
+    if (!section) c.Fail("a known scene section or \"entities\"");
+    (*section)(it.value(), c);
+    c.Pop();
   }
-  Builder b{engine, ctx, {}, {}};
-  return Guarded(engine, b, [&] {
-    if (auto it = doc.find("entities"); it != doc.end()) {
-      ctx.Push("entities");
-      size_t n = json_access::ArraySize(*it, ctx);
-      for (size_t i = 0; i < n; ++i) {
-        ctx.Push(i);
-        b.BuildEntity((*it)[i], nullptr);
-        ctx.Pop();
-      }
-      ctx.Pop();
+  if (auto it = doc.find("entities"); it != doc.end()) {
+    c.Push("entities");
+    builder->Defer(*it, nullptr);
+    c.Pop();
+  }
+}
+
+void SceneBuild::Impl::Clear() {
+  if (builder)
+    for (Entity* r : builder->roots) engine.DestroyImmediate(r);
+  builder.reset();
+  phase = Phase::Done;
+}
+
+SceneBuild::SceneBuild(Engine& engine, const std::string& sceneName, Layers* sceneLayers)
+    : impl_(std::make_unique<Impl>(engine, sceneName, "", "", sceneLayers)) {}
+
+SceneBuild::SceneBuild(Engine& engine, std::string text, std::string file, Layers* sceneLayers)
+    : impl_(std::make_unique<Impl>(engine, "", std::move(text), std::move(file), sceneLayers)) {}
+
+SceneBuild::~SceneBuild() {
+  // Never finished or never taken: what it built goes, no hook having run.
+  if (impl_->phase != Impl::Phase::Done || impl_->builder) impl_->Clear();
+}
+
+bool SceneBuild::Step() {
+  Impl& b = *impl_;
+  try {
+    switch (b.phase) {
+      case Impl::Phase::Read:
+        b.Read();
+        b.phase = Impl::Phase::Sections;
+        break;
+      case Impl::Phase::Sections:
+        b.Sections();
+        b.phase = Impl::Phase::Entities;
+        break;
+      case Impl::Phase::Entities:
+        if (b.builder->BuildNext()) break;
+        b.phase = Impl::Phase::Finish;
+        [[fallthrough]];
+      case Impl::Phase::Finish:
+        b.builder->Finish();
+        b.phase = Impl::Phase::Done;
+        break;
+      case Impl::Phase::Done:
+        return true;
     }
-    b.Finish();
-    return b.roots;
-  });
+  } catch (...) {
+    b.Clear();
+    throw;
+  }
+  ++b.done;
+  return b.phase == Impl::Phase::Done;
+}
+
+bool SceneBuild::finished() const { return impl_->phase == Impl::Phase::Done && impl_->builder; }
+
+float SceneBuild::progress() const {
+  const Impl& b = *impl_;
+  if (finished()) return 1;
+  return b.total ? static_cast<float>(b.done) / static_cast<float>(b.total) : 0.0f;
+}
+
+std::vector<Entity*> SceneBuild::TakeRoots() {
+  std::vector<Entity*> roots;
+  if (!finished()) return roots;
+  roots = std::move(impl_->builder->roots);
+  impl_->builder.reset();
+  return roots;
+}
+
+std::vector<Entity*> BuildSceneFromText(Engine& engine, const std::string& text, const std::string& file,
+                                        Layers* sceneLayers) {
+  SceneBuild build(engine, text, file, sceneLayers);
+  while (!build.Step()) {
+  }
+  return build.TakeRoots();
 }
 
 std::vector<Entity*> BuildScene(Engine& engine, const std::string& sceneName, Layers* sceneLayers) {
-  std::string rel = "scenes/" + sceneName + ".json";
-  std::string text = engine.assets().ReadText(rel);
-  std::string path = engine.assets().FindFile(rel);
-  return BuildSceneFromText(engine, text, path, sceneLayers);
+  SceneBuild build(engine, sceneName, sceneLayers);
+  while (!build.Step()) {
+  }
+  return build.TakeRoots();
 }
 
 std::shared_ptr<const Template> ParseTemplate(Engine& engine, const std::string& name, const std::string& text,
@@ -243,9 +389,9 @@ std::shared_ptr<const Template> ParseTemplate(Engine& engine, const std::string&
   // are numbered in the template's own table until a scene places a copy.
   Layers own;
   ctx.UseLayers(&own, true);
-  Builder b{engine, ctx, {}, {}};
+  Builder b{engine, ctx, {}, {}, {}};
   Entity* prototype = Guarded(engine, b, [&] {
-    Entity* e = b.BuildEntity(root, nullptr);
+    Entity* e = b.BuildTree(root);
     e->name = name;
     b.Finish();
     return e;

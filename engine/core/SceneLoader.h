@@ -26,6 +26,35 @@ class Template;
 
 namespace SceneLoader {
 
+// A scene file read a piece at a time, so that a background load can spread
+// it over frames: Step() reads the file, then its sections, then one entity
+// (without its children) per call, then resolves the references. Nothing it
+// builds is live; a build that fails or is dropped unfinished destroys what it
+// made, no hook having run.
+class SceneBuild {
+ public:
+  // With `sceneLayers`, the scene's "layers" go into that table (it must live
+  // as long as the build); without, into the running scene's.
+  SceneBuild(Engine& engine, const std::string& sceneName, Layers* sceneLayers);
+  SceneBuild(Engine& engine, std::string text, std::string file, Layers* sceneLayers);
+  SceneBuild(const SceneBuild&) = delete;
+  SceneBuild& operator=(const SceneBuild&) = delete;
+  ~SceneBuild();
+
+  // One piece of the work; true once the whole scene is built. Throws
+  // LoadError naming the file, the JSON path and what was expected.
+  bool Step();
+  bool finished() const;
+  // Share of the pieces done, 0 until the file is read; 1 when finished.
+  float progress() const;
+  // The scene's top entities, once finished; the build gives them up.
+  std::vector<Entity*> TakeRoots();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // With `sceneLayers`, the scene's "layers" go into that table (a staged scene's
 // own) and its names are looked up there; without, into the running scene's.
 std::vector<Entity*> BuildScene(Engine& engine, const std::string& sceneName, Layers* sceneLayers = nullptr);
