@@ -10,6 +10,7 @@
 #include "engine/platform/LocalShareSheet.h"
 #include "engine/platform/LocalSocialNetwork.h"
 #include "engine/platform/SdlScreen.h"
+#include "engine/platform/SplashScreen.h"
 
 namespace engine {
 
@@ -31,6 +32,7 @@ PlatformServices RegisterPlatform(Engine& engine, PlatformConfig config) {
   s.attribution = engine.AddSubsystem(std::make_unique<LocalInstallAttribution>());
   s.social = engine.AddSubsystem(std::make_unique<LocalSocialNetwork>(config.socialFailsToInitialize));
   s.shareSheet = engine.AddSubsystem(std::make_unique<LocalShareSheet>());
+  s.splash = engine.AddSubsystem(std::make_unique<SplashScreen>(config.splashSeconds));
   return s;
 }
 

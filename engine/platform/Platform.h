@@ -20,6 +20,7 @@ class RewardedVideo;
 class InstallAttribution;
 class SocialNetwork;
 class ShareSheet;
+class SplashScreen;
 
 struct PlatformConfig {
   bool headless = true;
@@ -38,6 +39,7 @@ struct PlatformConfig {
   // chooses how every show ends; any other value is refused.
   RewardedVideoSettings rewardedVideo;
   bool socialFailsToInitialize = false;
+  double splashSeconds = 0;  // real seconds the platform's splash screen stays; 0: finished at once
 };
 
 struct PlatformServices {
@@ -47,6 +49,7 @@ struct PlatformServices {
   InstallAttribution* attribution = nullptr;
   SocialNetwork* social = nullptr;
   ShareSheet* shareSheet = nullptr;
+  SplashScreen* splash = nullptr;
 };
 
 // Headless: a fixed-size screen and a device that opens nothing. Desktop: the

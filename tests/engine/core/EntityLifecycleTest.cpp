@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "tests/engine/core/CoreTestComponents.h"
@@ -260,6 +263,198 @@ TEST_F(Lifecycle, ALoadThatReplacesAHeldBackgroundLoadEndsItAndLeavesNothingOfIt
   EXPECT_TRUE(resumed);
   for (const auto& e : engine->entities()) EXPECT_TRUE(!e || e->name != "Second") << "the staged scene is still held";
   EXPECT_EQ(engine->sceneName(), "core_hooks");
+}
+
+// A scene of `roots` entities, the first with three children; the first
+// refers to the last (declared later) and the last back to the first. With
+// `brokenAt` >= 0 that root names a type nobody registered.
+std::string ManyEntities(int roots, int brokenAt = -1) {
+  std::string s = R"({ "layers": ["Big"], "entities": [)";
+  for (int i = 0; i < roots; ++i) {
+    std::string type = i == brokenAt ? "NoSuchComponent" : "Recorder";
+    std::string fields = i == 0 ? R"(, "other": "#e)" + std::to_string(roots - 1) + "\""
+                         : i == roots - 1 ? R"(, "peer": "#e0/Recorder")" : "";
+    s += std::string(i ? "," : "") + R"({ "id": "e)" + std::to_string(i) + R"(", "name": "e)" + std::to_string(i) +
+         R"(", "components": [{ "type": ")" + type + R"(", "label": "e)" + std::to_string(i) + "\"" + fields + "}]";
+    if (i == 0)
+      s += R"(, "children": [{ "name": "c0", "children": [{ "name": "c0a" }] }, { "name": "c1" }])";
+    s += "}";
+  }
+  return s + "] }";
+}
+
+struct BackgroundLoad : Lifecycle {
+  testsupport::TempDir dir;
+  void SetUp() override {
+    Lifecycle::SetUp();
+    std::filesystem::create_directories(dir.File("scenes"));
+    engine->assets().AddDir(dir.path());
+    engine->LoadSceneNow("core_hooks");
+    engine->Frame();
+    Log().clear();
+  }
+  void Write(const std::string& scene, const std::string& text) { testsupport::WriteFile(dir.File("scenes/" + scene + ".json"), text); }
+  bool SceneRan() const {
+    for (const auto& line : Log())
+      if (line.rfind("e", 0) == 0) return true;
+    return false;
+  }
+  bool AnyOf(const std::string& prefix) const {
+    for (const auto& e : engine->entities())
+      if (e && e->name.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+};
+
+// 40 roots and 3 children: 43 entities, plus reading the file, its sections
+// and its references: 46 pieces, at 0.5 ms each against the priority's budget.
+TEST_F(BackgroundLoad, BuildsABoundedAmountPerFrameAndNothingRunsBeforeActivation) {
+  struct Case {
+    engine::LoadingPriority priority;
+    int piecesPerFrame;
+  };
+  Write("big", ManyEntities(40));
+  for (const Case& c : {Case{engine::LoadingPriority::Low, 4}, Case{engine::LoadingPriority::BelowNormal, 8},
+                        Case{engine::LoadingPriority::Normal, 20}, Case{engine::LoadingPriority::High, 100}}) {
+    SCOPED_TRACE(c.piecesPerFrame);
+    engine->LoadSceneNow("core_hooks");
+    engine->Frame();
+    Log().clear();
+    engine->backgroundLoadingPriority = c.priority;
+    auto op = engine->LoadSceneAsync("big");
+    op->allowSceneActivation = false;
+    EXPECT_EQ(engine->pendingLoad(), op.get());
+    const int total = 46;
+    const int frames = (total + c.piecesPerFrame - 1) / c.piecesPerFrame;
+    float last = -1;
+    for (int f = 1; f <= frames; ++f) {
+      engine->Frame();
+      const int built = std::min(total, f * c.piecesPerFrame);
+      EXPECT_EQ(engine->lastLoadPieces(), built - (f - 1) * c.piecesPerFrame) << "frame " << f;
+      EXPECT_NEAR(op->progress, 0.9f * built / total, 1e-5f) << "frame " << f;
+      EXPECT_GT(op->progress, last);
+      last = op->progress;
+    }
+    engine->RunFrames(3);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f) << "held until it is allowed";
+    EXPECT_FALSE(op->isDone);
+    EXPECT_FALSE(SceneRan()) << "nothing of it runs before";
+    EXPECT_EQ(engine->Find("e0"), nullptr);
+    EXPECT_EQ(engine->layers().NameToLayer("Big"), -1);
+
+    op->allowSceneActivation = true;
+    engine->Frame();
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FLOAT_EQ(op->progress, 1);
+    EXPECT_EQ(engine->pendingLoad(), nullptr);
+    EXPECT_EQ(engine->sceneName(), "big");
+    // Made in the file's order, each entity before its children.
+    std::vector<std::string> order;
+    for (const auto& e : engine->entities())
+      if (e && e->name != "Keeper") order.push_back(e->name);
+    ASSERT_GE(order.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 5),
+              (std::vector<std::string>{"e0", "c0", "c0a", "c1", "e1"}));
+    // References, to entities built in earlier and later frames, resolve once all is built.
+    EXPECT_EQ(engine->Find("e0")->GetComponent<Recorder>()->other.Get(), engine->Find("e39"));
+    EXPECT_EQ(engine->Find("e39")->GetComponent<Recorder>()->peer.Get(), engine->Find("e0")->GetComponent<Recorder>());
+    auto first = std::find_if(Log().begin(), Log().end(), [](const std::string& l) { return l[0] == 'e'; });
+    ASSERT_NE(first, Log().end());
+    EXPECT_EQ(*first, "e0.OnCreate");
+  }
+}
+
+TEST_F(BackgroundLoad, AllowedAtOnceTheSceneComesInTheFrameItIsBuiltAndAReplayMaySetThePieces) {
+  Write("big", ManyEntities(39));  // 45 pieces
+  engine->backgroundLoadingPriority = engine::LoadingPriority::Normal;
+  auto op = engine->LoadSceneAsync("big");
+  engine->SetLoadPiecesForNextFrame(5);  // as a recorded window built it
+  engine->Frame();
+  EXPECT_EQ(engine->lastLoadPieces(), 5);
+  engine->Frame();
+  EXPECT_EQ(engine->lastLoadPieces(), 20) << "back to the budget";
+  engine->Frame();
+  EXPECT_EQ(engine->lastLoadPieces(), 20);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(engine->sceneName(), "big");
+
+  // Measured (a window): each frame builds at least a piece, and the load ends.
+  engine->measuredLoadBudget = true;
+  auto again = engine->LoadSceneAsync("core_second");
+  for (int i = 0; i < 100 && !again->isDone; ++i) {
+    engine->Frame();
+    if (!again->isDone) {
+      EXPECT_GE(engine->lastLoadPieces(), 1);
+    }
+  }
+  EXPECT_EQ(engine->sceneName(), "core_second");
+}
+
+TEST_F(BackgroundLoad, ABrokenFileStillEndsTheRunAndLeavesNothingOfIt) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::string badReference = ManyEntities(30);
+  badReference.replace(badReference.find("#e0/Recorder"), 12, "#nobody");
+  for (const Case& c : {Case{"a type nobody registered", ManyEntities(30, 20)}, Case{"a reference to nobody", badReference},
+                        Case{"not JSON", "{ \"entities\": ["}}) {
+    SCOPED_TRACE(c.name);
+    Write("broken", c.text);
+    engine->backgroundLoadingPriority = engine::LoadingPriority::Low;
+    auto op = engine->LoadSceneAsync("broken");
+    bool threw = false;
+    for (int i = 0; i < 20 && !threw; ++i) {
+      try {
+        engine->Frame();
+      } catch (const engine::LoadError& e) {
+        threw = true;
+        EXPECT_NE(std::string(e.what()).find("broken.json"), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_TRUE(threw);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(engine->pendingLoad(), nullptr);
+    EXPECT_FALSE(AnyOf("e")) << "what it had built is gone";
+    EXPECT_FALSE(SceneRan());
+    engine->Frame();
+    EXPECT_EQ(engine->sceneName(), "core_hooks") << "the scene that ran goes on";
+  }
+}
+
+TEST_F(BackgroundLoad, ALoadAskedForWhileAnotherIsBeingBuiltEndsItAndLeavesNothingOfIt) {
+  Write("big", ManyEntities(40));
+  Write("other", R"({ "entities": [{ "name": "Other", "components": [{ "type": "Recorder", "label": "other" }] }] })");
+  for (bool immediate : {true, false}) {
+    SCOPED_TRACE(immediate ? "LoadScene" : "LoadSceneAsync");
+    engine->LoadSceneNow("core_hooks");
+    engine->backgroundLoadingPriority = engine::LoadingPriority::Low;
+    auto first = engine->LoadSceneAsync("big");
+    engine->RunFrames(3);  // a quarter built
+    ASSERT_TRUE(AnyOf("e"));
+    bool resumed = false;
+    auto waiter = [](std::shared_ptr<engine::SceneLoadOperation> o, bool& flag) -> engine::Routine {
+      co_await engine::WaitForLoad(o);
+      flag = true;
+    };
+    engine->Find("Keeper")->GetComponent<Recorder>()->StartRoutine(waiter(first, resumed));
+    std::shared_ptr<engine::SceneLoadOperation> second;
+    if (immediate)
+      engine->LoadScene("other");
+    else
+      second = engine->LoadSceneAsync("other");
+    for (int i = 0; i < 5; ++i) engine->Frame();
+    EXPECT_TRUE(first->isDone);
+    EXPECT_TRUE(first->cancelled);
+    EXPECT_TRUE(resumed) << "its waiter resumes";
+    EXPECT_FALSE(AnyOf("e")) << "nothing of the abandoned scene is held";
+    EXPECT_FALSE(SceneRan());
+    EXPECT_EQ(engine->sceneName(), "other");
+    if (second) {
+      EXPECT_TRUE(second->isDone);
+      EXPECT_FALSE(second->cancelled);
+    }
+  }
 }
 
 TEST_F(Lifecycle, SceneLayersBelongToTheSceneAndSurvivorsKeepTheirsByName) {

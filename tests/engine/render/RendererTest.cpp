@@ -145,6 +145,18 @@ TEST(RendererTest, AThrowingCameraHookIsReportedAndTheFrameIsStillDrawn) {
   EXPECT_EQ(log, expected);
 }
 
+TEST(RendererTest, AnAbandonedStagedSceneLeavesNoRenderSettingsBehind) {
+  RenderEngine r = RenderEngine::Null();
+  auto op = r.engine->LoadSceneAsync("render_small");
+  op->allowSceneActivation = false;
+  r.engine->RunFrames(2);  // read and staged, its fog and curvature waiting for its activation
+  r.engine->LoadScene("render_missing_section");
+  r.engine->Frame();
+  ASSERT_TRUE(op->cancelled);
+  EXPECT_FLOAT_EQ(r.renderer->settings.fogEnd, engine::RenderSettings{}.fogEnd);
+  EXPECT_FLOAT_EQ(r.renderer->settings.curvature, 0);
+}
+
 TEST(RendererTest, SceneRenderSectionAppliesWithItsSceneAndResetsWithout) {
   RenderEngine r = RenderEngine::Null();
   r.engine->LoadSceneNow("render_small");
