@@ -1,8 +1,10 @@
-// The game scene loaded in the background, as the start-up scene loads the
-// menu: how many frames the build takes at each loading priority, the longest
-// of those frames (the budget plus the one piece that crosses it), and the
-// frame that makes the scene current (its creation hooks: the pool fills, the
-// planes are made), which no budget can split. Measured time, as in a window.
+// The game scene loaded in the background, cold (nothing of it read before), as
+// the start-up scene loads the menu: how many frames the build takes at each
+// loading priority, the longest of the frames before it is current (the budget
+// plus the one piece that crosses it) and the frame that makes it current,
+// which runs its creation hooks (the pool fills, the planes are made) and which
+// no budget can split (with the last pieces when they fit). Measured time, as
+// in a window; the frame's end also writes nothing else here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,12 +37,15 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 void BM_GameSceneBackgroundLoad(benchmark::State& state) {
   engine::PreferenceStore store;
   game::SetPreferenceStore(&store);
-  auto e = MakeEngine(true);
-  e->backgroundLoadingPriority = static_cast<engine::LoadingPriority>(state.range(0));
-  e->Frame();
   double frames = 0, longestBuild = 0, activation = 0, buildTotal = 0;
   int loads = 0;
   for (auto _ : state) {
+    // A fresh engine each time: nothing of the scene's templates, meshes or sounds is read yet.
+    state.PauseTiming();
+    auto e = MakeEngine(true);
+    e->backgroundLoadingPriority = static_cast<engine::LoadingPriority>(state.range(0));
+    e->Frame();
+    state.ResumeTiming();
     auto op = e->LoadSceneAsync("game");
     int n = 0;
     while (!op->isDone) {
@@ -57,12 +62,14 @@ void BM_GameSceneBackgroundLoad(benchmark::State& state) {
     }
     frames += n;
     ++loads;
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
   }
   state.counters["frames"] = frames / loads;
   state.counters["longest_build_frame_ms"] = longestBuild;
   state.counters["build_ms"] = buildTotal / loads;
   state.counters["activation_frame_ms"] = activation;
-  e.reset();
   game::SetPreferenceStore(nullptr);
 }
 BENCHMARK(BM_GameSceneBackgroundLoad)
@@ -74,8 +81,9 @@ BENCHMARK(BM_GameSceneBackgroundLoad)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-// One piece of the game scene at a time: the mean and the longest, which the
-// nominal cost of a piece in headless runs stands for.
+// One piece of the game scene at a time, warm and cold: the mean and the
+// longest; Engine::kNominalPieceSeconds, a piece's cost in headless runs,
+// stands for a cold one on a phone.
 void BM_GameScenePieces(benchmark::State& state) {
   engine::PreferenceStore store;
   game::SetPreferenceStore(&store);
