@@ -267,15 +267,18 @@ bool Engine::ContinueBackgroundBuild() {
   const int scripted = std::exchange(scriptedLoadPieces_, -1);
   const int nominal = std::max(1, static_cast<int>(budget / kNominalPieceSeconds + 1e-9));
   bool done = false;
-  for (int pieces = 0;;) {
+  for (int pieces = 1;; ++pieces) {
     done = build->Step();
-    ++pieces;
     lastLoadPieces_ = pieces;
     if (done) break;
-    if (scripted >= 0 ? pieces >= scripted
-                      : measuredLoadBudget ? std::chrono::duration<double>(Clock::now() - start).count() >= budget
-                                                   : pieces >= nominal)
-      break;
+    bool spent;
+    if (scripted >= 0)
+      spent = pieces >= scripted;
+    else if (measuredLoadBudget)
+      spent = std::chrono::duration<double>(Clock::now() - start).count() >= budget;
+    else
+      spent = pieces >= nominal;
+    if (spent) break;
   }
   if (!done) return false;
   for (Entity* e : build->TakeRoots()) staged_->roots.emplace_back(e);

@@ -221,17 +221,19 @@ Json Parse(const std::string& text, const std::string& file) {
   }
 }
 
-}  // namespace
-
-namespace {
-
+// Entity entries in the array and below them, for the share built. A walk
+// with its own stack: however deep a file nests, the call stack does not.
 size_t CountEntities(const Json& entries) {
-  if (!entries.is_array()) return 0;
   size_t n = 0;
-  for (const Json& e : entries) {
-    ++n;
-    if (e.is_object())
-      if (auto it = e.find("children"); it != e.end()) n += CountEntities(*it);
+  std::vector<const Json*> arrays{&entries};
+  while (!arrays.empty()) {
+    const Json* a = arrays.back();
+    arrays.pop_back();
+    if (!a->is_array()) continue;
+    n += a->size();
+    for (const Json& e : *a)
+      if (e.is_object())
+        if (auto it = e.find("children"); it != e.end()) arrays.push_back(&*it);
   }
   return n;
 }
