@@ -8,6 +8,8 @@
 #include "game/flight/Cannon.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/MissileLauncher.h"
+#include "game/flight/PlaneBehavioralModel.h"
+#include "game/flight/PlanePartBehavioralModel.h"
 #include "game/flight/PlaneSpecifics.h"
 #include "game/flight/Player.h"
 #include "game/flight/PlayerCannon.h"
@@ -41,6 +43,8 @@ void RegisterComponents(engine::Registry& r) {
   Player::Register(r);
   PlayerLocator::Register(r);
   PlaneSpecifics::Register(r);
+  PlaneBehavioralModel::Register(r);
+  PlanePartBehavioralModel::Register(r);
   PlayerCannon::Register(r);
   Cannon::Register(r);
   MissileLauncher::Register(r);

@@ -1,5 +1,5 @@
 // Owns the list of every AI plane slot of the game scene; the player's gun and
-// the sound manager go through it.
+// the sound manager go through it. Writes the slots to the trace.
 #pragma once
 
 #include <vector>
@@ -19,7 +19,12 @@ class AIPlaneManager : public engine::Component {
  public:
   std::vector<engine::Handle<AIPlane>> aiPlanes;  // every slot, in the designer's order (the gun scans it in order)
 
+  void OnCreate() override;
+
   static void Register(engine::Registry& registry);
+
+ private:
+  void WriteTrace(void* json) const;
 };
 
 }  // namespace game

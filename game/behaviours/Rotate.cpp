@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/PlaneBehavioralModel.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ void Rotate::Register(engine::Registry& r) {
 void Rotate::OnCreate() {
   localRotationVector = glm::vec3(speedX, speedY, speedZ);
   parentFlightModel = entity().GetComponentInParent<FlightModel>();
+  parentPlaneBehavioralModel = entity().GetComponentInParent<PlaneBehavioralModel>();
   partOfPlane = static_cast<bool>(parentFlightModel);
   SetDefaultRotationToCurrent();
 }
@@ -32,7 +34,8 @@ void Rotate::OnUpdate() {
   if (!active) return;
   if (partOfPlane) {
     FlightModel* fm = parentFlightModel.Get();
-    if (!fm) {
+    const PlaneBehavioralModel* model = parentPlaneBehavioralModel.Get();
+    if (!fm || (model && model->IsPlaneBroken())) {
       Deactivate();
       return;
     }

@@ -1,5 +1,5 @@
 // Continuous spin about the local axes. On a plane (a propeller) the rate follows
-// the plane's boost and slowdown, and the spin ends when the plane is gone.
+// the plane's boost and slowdown, and the spin ends when the plane breaks or is gone.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -16,8 +16,8 @@ class SpriteRenderer;
 
 namespace game {
 
-
 class FlightModel;
+class PlaneBehavioralModel;
 
 class Rotate : public engine::Component {
  public:
@@ -33,8 +33,7 @@ class Rotate : public engine::Component {
   glm::quat defaultRotation{1, 0, 0, 0};  // world rotation
   bool partOfPlane = false;               // a flight model was found on creation
   engine::Handle<FlightModel> parentFlightModel;
-  // parentPlaneBehavioralModel: the break-up model is not in the game yet, so
-  // a plane counts as broken only once its flight model is gone.
+  engine::Handle<PlaneBehavioralModel> parentPlaneBehavioralModel;
 
   void OnCreate() override;
   void OnUpdate() override;

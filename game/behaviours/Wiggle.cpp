@@ -4,6 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/PlaneBehavioralModel.h"
+#include "game/flight/PlanePartBehavioralModel.h"
 
 namespace game {
 
@@ -21,6 +23,8 @@ void Wiggle::OnCreate() {
   endRotation[0] = initialRotation * engine::Transform::QuatFromEuler(range);
   endRotation[1] = initialRotation * engine::Transform::QuatFromEuler(-range);
   parentFlightModel = entity().GetComponentInParent<FlightModel>();
+  parentPlaneBehavioralModel = entity().GetComponentInParent<PlaneBehavioralModel>();
+  parentPlanePartBehavioralModel = entity().GetComponent<PlanePartBehavioralModel>();
   partOfPlane = static_cast<bool>(parentFlightModel);
 }
 
@@ -34,9 +38,13 @@ void Wiggle::Reset() {
 
 void Wiggle::OnUpdate() {
   if (!active) return;
-  if (partOfPlane && !parentFlightModel) {
-    active = false;
-    return;
+  if (partOfPlane) {
+    const PlaneBehavioralModel* model = parentPlaneBehavioralModel.Get();
+    const PlanePartBehavioralModel* part = parentPlanePartBehavioralModel.Get();
+    if (!parentFlightModel || (model && model->IsPlaneBroken()) || (part && part->IsAlreadyIndependent())) {
+      active = false;
+      return;
+    }
   }
   if (!turning) return;
   t += engine().time().deltaTime * speed;

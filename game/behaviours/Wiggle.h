@@ -1,5 +1,6 @@
 // Turns back and forth between two limits either side of its rest rotation,
-// pausing at each end (flaps, turrets, antennae).
+// pausing at each end (flaps, turrets, antennae). On a plane it stops when the
+// plane breaks or is gone, or when its own part comes off.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -15,8 +16,9 @@ class Registry;
 
 namespace game {
 
-
 class FlightModel;
+class PlaneBehavioralModel;
+class PlanePartBehavioralModel;
 
 class Wiggle : public engine::Component {
  public:
@@ -32,8 +34,8 @@ class Wiggle : public engine::Component {
   int direction = 0;                      // 0 or 1: the endRotation entry the swing heads for
   bool partOfPlane = false;
   engine::Handle<FlightModel> parentFlightModel;
-  // The plane and part break-up models are not in the game yet: until then a
-  // plane counts as broken once its flight model is gone, a part as attached.
+  engine::Handle<PlaneBehavioralModel> parentPlaneBehavioralModel;
+  engine::Handle<PlanePartBehavioralModel> parentPlanePartBehavioralModel;  // on this entity; none counts as attached
   float t = 0;  // swing progress, 0..1
 
   void OnCreate() override;

@@ -279,6 +279,8 @@ void FlightModel::StopSmoke() {
 
 void FlightModel::EndOfSmoke() {
   if (PlaneSmokeSource* smoke = invokedPlaneSmokeSource.Get()) smoke->ExitGameplay();
+  // Forgotten at once: the pool may lend it to someone else now.
+  invokedPlaneSmokeSource.Reset();
   smokeDisabled = false;
 }
 

@@ -27,6 +27,8 @@ void PlaneSpecifics::Register(engine::Registry& r) {
       .Field("doubleCannon", &PlaneSpecifics::doubleCannon)
       .Field("doubleCannonSpacing", &PlaneSpecifics::doubleCannonSpacing)
       .Validate([](PlaneSpecifics& s) -> std::string {
+        // The damage model divides by it: 10 / 0 tenths lost would be infinite.
+        if (s.hitpoints < 1) return "hitpoints must be at least 1, is " + std::to_string(s.hitpoints);
         if (s.parachuteDrop < 0 || s.parachuteDrop > 3)
           return "parachuteDrop must be 0..3, is " + std::to_string(s.parachuteDrop);
         // A period of 0 would fire every frame, as fast as the frame rate allows.

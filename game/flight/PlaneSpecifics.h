@@ -23,7 +23,7 @@ class PlaneSpecifics : public engine::Component {
   float opponentMissileFrequency = 0;
   bool opponentMissileTwins = false;
   float opponentBulletFrequency = 0;
-  int hitpoints = 0;
+  int hitpoints = 0;                      // >= 1, checked when the template loads
   int parachuteDrop = 0;                  // 0..3, checked when the template loads
   float directionViewportShiftRatio = 0;  // camera look-ahead, world units
   float playerBulletFrequency = 0;        // seconds between the player's shots; > 0

@@ -1,5 +1,6 @@
 // The player's side of the game scene that outlives each plane: it holds the
-// player's locator and cannon and starts the cannon for every new plane.
+// player's locator and cannon, starts the cannon for every new plane and
+// reports the death when the current plane breaks.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -23,6 +24,8 @@ class Player : public engine::Component {
 
   // At every game begin, after the player input has picked up the new plane.
   void Init();
+
+  void OnUpdate() override;
 
   static void Register(engine::Registry& registry);
 };

@@ -11,6 +11,7 @@
 #include "game/camera/CameraBaseFOV.h"
 #include "game/camera/FollowPlayer.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/PlaneSpecifics.h"
 #include "game/flight/PlayerPlane.h"
 #include "game/gui/game/GUIGame.h"
@@ -37,7 +38,8 @@ void PlayerInput::Init() {
   initialized = true;
   planeSpecifics = entity().GetComponentInChildren<PlaneSpecifics>();
   if (const PlaneSpecifics* s = planeSpecifics.Get()) directionViewportShiftRatio = s->directionViewportShiftRatio;
-  // The plane's behavioural model is picked up here as well once it exists.
+  planeBehavioralModel = entity().GetComponentInChildren<PlaneBehavioralModel>();
+  if (PlaneBehavioralModel* m = planeBehavioralModel.Get()) m->SetPlaneAsOperatedByPlayer();
   flightModel = entity().GetComponentInChildren<FlightModel>();
 }
 
@@ -195,6 +197,11 @@ void PlayerInput::WriteTrace(void* out) const {
   j["speedstopCurrent"] = fm->speedstopCurrent;
   j["totalSpeed"] = fm->totalSpeed;
   j["quickTurn"] = fm->quickTurn;
+  if (const PlaneBehavioralModel* m = planeBehavioralModel.Get()) {
+    j["hitpoints"] = m->GetHitpoints();
+    j["invulnerable"] = m->IsPlaneInvulnerable();
+    j["planeBroken"] = m->IsPlaneBroken();
+  }
 }
 
 void PlayerInput::Register(engine::Registry& r) {

@@ -7,6 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/PlaneBehavioralModel.h"
 #include "game/progress/Game.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/PlaneDefinitions.h"
@@ -45,6 +46,7 @@ void PlayerPlane::InstantiateModel(bool completelyNewCampaign, const glm::vec3& 
   } else {
     // At the last place the previous plane was alive, at its height: no descent.
     m->transform().SetPosition(lastPosition);
+    if (PlaneBehavioralModel* b = m->GetComponent<PlaneBehavioralModel>()) b->ResetTrails();
     if (fm) fm->AdjustTurnManually(lastTurn);
   }
 }
@@ -64,6 +66,7 @@ void PlayerPlane::StartModelDescent() {
   engine::Entity* m = model.Get();
   if (!m) return;
   m->transform().SetPosition(initialPosition + glm::vec3(0.0f, 1.0f, 0.0f) * descentElevation);
+  if (PlaneBehavioralModel* b = m->GetComponent<PlaneBehavioralModel>()) b->ResetTrails();
   StopRoutine(descentRoutine_);
   descentRoutine_ = StartRoutine(ModelDescentCoroutine());
 }

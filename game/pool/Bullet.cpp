@@ -141,6 +141,8 @@ void Bullet::MakeSomeSmoke() {
 
 void Bullet::EndOfSmoke() {
   if (PlaneSmokeSource* smoke = invokedPlaneSmokeSource.Get()) smoke->ExitGameplay();
+  // Forgotten at once: the pool may lend it to someone else now.
+  invokedPlaneSmokeSource.Reset();
 }
 
 void Bullet::ExitGameplay() {

@@ -1,11 +1,14 @@
 #include "game/progress/GameManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "game/ai/AIPlaneManager.h"
 #include "game/camera/FollowPlayer.h"
 #include "game/flight/Cannon.h"
 #include "game/flight/MissileLauncher.h"
+#include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/PlaneSpecifics.h"
 #include "game/flight/Player.h"
 #include "game/flight/PlayerInput.h"
@@ -15,17 +18,30 @@
 #include "game/pool/GameObjectPool.h"
 #include "game/progress/Game.h"
 #include "game/progress/LevelDefinitions.h"
+#include "game/sound/SoundAlert.h"
 #include "game/sound/SoundManager.h"
 
 namespace game {
+
+void GameManager::OnCreate() {
+  engine().AddTraceSection("parts", [this](void* json) { WritePartsTrace(json); }, this);
+}
 
 void GameManager::GameBegin(bool completelyNewCampaign) {
   if (completelyNewCampaign) {
     Game::InitNewGameValues();
     Game::StatsAddGame();
-  } else if (PlayerPlane* pp = playerPlane.Get()) {
+  } else {
+    // The interface's playing state and the white flash come with the
+    // interface and the screen fader.
+    PlayerInput* input = playerInput.Get();
+    if (const PlaneBehavioralModel* lost = input ? input->planeBehavioralModel.Get() : nullptr) {
+      lastPlayerAlivePosition = lost->GetLastPlanePositionBeforeCrash();
+      lastPlayerAliveTurn = lost->GetLastPlaneTurnBeforeCrash();
+    }
     // Before the new model, so that the searches below find only the new plane.
-    pp->DestroyModel();
+    if (PlayerPlane* pp = playerPlane.Get()) pp->DestroyModel();
+    // The camera rig's follow and the direction indicators are reset here once the game has them.
   }
 
   Game::playerAlive = true;
@@ -50,6 +66,49 @@ void GameManager::GameBegin(bool completelyNewCampaign) {
   }
 }
 
+void GameManager::DelayedGameBegin() { StartRoutine(DelayedGameBeginCoroutine()); }
+
+engine::Routine GameManager::DelayedGameBeginCoroutine() {
+  co_await engine::WaitForSeconds(delayedGameBeginTimeout);
+  GameBegin(false);
+}
+
+void GameManager::PlayerDead(bool planeShotDown) {
+  Game::playerAlive = false;
+  Game::StatsGameplayTimeEndMeasuring(engine().time().realTime);
+  // The red flash, and for a shot-down plane its debris and explosion, come
+  // with the screen fader and the one-shot effects.
+  if (planeShotDown)
+    Game::StatsAddDeathByShotdown();
+  else
+    Game::StatsAddDeathByCrash();
+  if (SoundManager* sound = soundManager.Get()) {
+    if (SoundAlert* alert = sound->soundAlert.Get()) alert->Stop();
+    sound->Play(SoundManager::soundId::crash, 1);
+    sound->PausePlayerPlaneEngineSoundWithFade();
+  }
+  if (GameObjectPool* pool = gameObjectPool.Get()) pool->CallBackAllParachutes();
+  const bool lastLife = Game::lives < 2;
+  Game::DecrementLives();
+  // The HUD, the game-over fade and state, the respawn countdown and the
+  // waiting state come with the interface.
+  if (!lastLife) StartRoutine(DelayedGameBeginCoroutine());
+}
+
+bool GameManager::HasLastLive() const { return Game::lives < 2; }
+
+void GameManager::AIPlaneHit() {
+  Game::StatsAddHit();
+  if (SoundManager* sound = soundManager.Get()) sound->Play(SoundManager::soundId::hit, 1);
+  // The HUD refreshes here once the game has it.
+}
+
+void GameManager::WritePartsTrace(void* json) const {
+  nlohmann::json& j = *static_cast<nlohmann::json*>(json);
+  j["falling"] = partsIndependent_ - partsSettled_;
+  j["sunk"] = partsSettled_;
+}
+
 void GameManager::Register(engine::Registry& r) {
   r.Register<GameManager>("GameManager")
       .Field("gameIndependents", &GameManager::gameIndependents)
@@ -61,7 +120,8 @@ void GameManager::Register(engine::Registry& r) {
       .Field("soundManager", &GameManager::soundManager)
       .Field("player", &GameManager::player)
       .Field("playerPlane", &GameManager::playerPlane)
-      .Field("playerInput", &GameManager::playerInput);
+      .Field("playerInput", &GameManager::playerInput)
+      .Operation("DelayedGameBegin", &GameManager::DelayedGameBegin);
 }
 
 }  // namespace game

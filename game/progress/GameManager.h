@@ -1,6 +1,8 @@
 // The hub of the game scene: it holds the references to the scene's managers
-// and to the player's components, and begins each life (a new game, a
-// respawn). Other components reach it through their own gameManager reference.
+// and to the player's components, begins each life (a new game, a respawn),
+// ends a life when the player's plane breaks, and turns the events other
+// components report into changes of the game state, statistics and sounds.
+// Other components reach it through their own gameManager reference.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -37,13 +39,34 @@ class GameManager : public engine::Component {
   engine::Handle<Player> player;
   engine::Handle<PlayerPlane> playerPlane;
   engine::Handle<PlayerInput> playerInput;  // also the way to the player's current plane
+  static constexpr float delayedGameBeginTimeout = 2.0f;  // scaled seconds from a death to the next life
   glm::vec3 lastPlayerAlivePosition{0.0f};  // where the previous plane broke, for a respawn
   float lastPlayerAliveTurn = 0;            // its heading then, degrees
 
   // A new game (true) or a respawn in place of the last plane (false).
   void GameBegin(bool completelyNewCampaign);
+  // The next life, 2 s from now (a continue).
+  void DelayedGameBegin();
+  // Once per death, in the frame the player's plane broke.
+  void PlayerDead(bool planeShotDown);
+  bool HasLastLive() const;  // fewer than 2 lives
+  // An AI plane lost a hit point.
+  void AIPlaneHit();
+
+  // Plane parts report coming off and settling, for the trace.
+  void CountPartIndependent() { ++partsIndependent_; }
+  void CountPartSettled() { ++partsSettled_; }
+
+  void OnCreate() override;
 
   static void Register(engine::Registry& registry);
+
+ private:
+  engine::Routine DelayedGameBeginCoroutine();
+  void WritePartsTrace(void* json) const;
+
+  int partsIndependent_ = 0;  // this scene
+  int partsSettled_ = 0;
 };
 
 }  // namespace game

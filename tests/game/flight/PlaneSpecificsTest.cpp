@@ -22,11 +22,15 @@ TEST(PlaneSpecifics, ParachutesAndTheFiringPeriodAreCheckedAtLoad) {
       {R"("parachuteDrop": -1, "playerBulletFrequency": 0.1)", "parachuteDrop must be 0..3, is -1"},
       {R"("playerBulletFrequency": 0)", "playerBulletFrequency must be greater than 0"},
       {R"("playerBulletFrequency": 0.1, "engineSound": "rocket")", "expected a name of PlaneEngineSound.planeEngineSoundId"},
+      // The damage model divides by the hit points.
+      {R"("hitpoints": 0, "playerBulletFrequency": 0.1)", "hitpoints must be at least 1, is 0"},
+      {R"("hitpoints": -2, "playerBulletFrequency": 0.1)", "hitpoints must be at least 1, is -2"},
+      {R"("hitpoints": 1, "playerBulletFrequency": 0.1)", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
     const std::string message = testsupport::SceneLoadError(
-        *engine, std::string(R"({ "entities": [ { "components": [ { "type": "PlaneSpecifics", )") + c.fields + " } ] } ] }",
+        *engine, std::string(R"({ "entities": [ { "components": [ { "type": "PlaneSpecifics", "hitpoints": 4, )") + c.fields + " } ] } ] }",
         "plane.json");
     if (*c.expected == 0) {
       EXPECT_EQ(message, "");
