@@ -62,6 +62,35 @@ TEST_F(RotateTest, PropellerFollowsItsPlaneAndStopsWhenThePlaneIsGone) {
   ExpectRotation(rot->transform().localRotation(), stopped);
 }
 
+// A propeller shed from a whole plane spins on as it falls; its plane's
+// break stops it and the one still attached at once (the player's wreck
+// keeps its flight model, so the break alone must do it).
+TEST_F(RotateTest, PropellersSpinOnUntilTheirPlaneBreaksEvenOnceShed) {
+  auto* plane = Spawn(std::string(R"({ "name": "Plane", "components": [ )") + kBreakablePlane + R"( ],
+      "children": [
+        { "name": "Shed", "position": [-3, 0, 0], "components": [ )" + kPartBody + R"(, { "type": "Rotate", "speedZ": 600 } ] },
+        { "name": "Attached", "position": [3, 0, 0], "components": [ )" + kPartBody + R"(,
+            { "type": "Rotate", "speedZ": 600, "rotoFake": "#fake/SpriteRenderer" } ] },
+        { "id": "fake", "name": "Blur", "components": [ { "type": "SpriteRenderer" } ] } ] })");
+  auto* model = plane->GetComponent<game::PlaneBehavioralModel>();
+  model->SetPlaneAsOperatedByPlayer();
+  auto* shed = plane->FindChild("Shed")->GetComponent<game::Rotate>();
+  auto* attached = plane->FindChild("Attached")->GetComponent<game::Rotate>();
+  auto* fake = plane->FindChild("Blur")->GetComponent<engine::Component>();
+  engine->Frame();
+  shed->entity().GetComponent<game::PlanePartBehavioralModel>()->PlanePartGainIndependence({0, 0, -10}, false);
+  Seconds(0.5);
+  EXPECT_TRUE(shed->active);
+  EXPECT_TRUE(attached->active);
+  EXPECT_TRUE(fake->enabled());
+  model->Crash(false);
+  engine->Frame();
+  ASSERT_TRUE(plane->GetComponent<game::FlightModel>());
+  EXPECT_FALSE(shed->active);
+  EXPECT_FALSE(attached->active);
+  EXPECT_FALSE(fake->enabled());
+}
+
 TEST_F(RotateTest, DefaultRotationIsRestoredAndRotoFakeIsOptional) {
   auto* e = Spawn(R"({ "rotation": [0, 30, 0], "components": [ { "type": "Rotate", "speedX": 45 } ] })");
   auto* rot = e->GetComponent<game::Rotate>();

@@ -67,4 +67,30 @@ TEST_F(WiggleTest, StopsWhenDeactivatedOrItsPlaneIsGone) {
   ExpectRotation(lone->transform().localRotation(), stopped);
 }
 
+// A rudder stops when its plane breaks or when its own part comes off; a
+// flap that is no part of its own swings on while its plane is whole.
+TEST_F(WiggleTest, StopsWhenItsPlaneBreaksOrItsOwnPartComesOff) {
+  for (const char* what : {"part comes off", "plane breaks"}) {
+    SCOPED_TRACE(what);
+    SetUp();
+    auto* plane = Spawn(std::string(R"({ "name": "Plane", "components": [ )") + kBreakablePlane + R"( ],
+        "children": [
+          { "name": "Rudder", "components": [ )" + kPartBody + R"(,
+              { "type": "Wiggle", "speed": 2, "range": [0, 20, 0] } ] },
+          { "name": "Flap", "components": [ { "type": "Wiggle", "speed": 2, "range": [20, 0, 0] } ] } ] })");
+    auto* model = plane->GetComponent<game::PlaneBehavioralModel>();
+    model->SetPlaneAsOperatedByPlayer();  // its wreck stays
+    auto* rudder = plane->FindChild("Rudder")->GetComponent<game::Wiggle>();
+    auto* flap = plane->FindChild("Flap")->GetComponent<game::Wiggle>();
+    engine->Frame();
+    if (std::string(what) == "plane breaks")
+      model->Crash(false);
+    else
+      rudder->entity().GetComponent<game::PlanePartBehavioralModel>()->PlanePartGainIndependence({0, 0, -10}, false);
+    engine->Frame();
+    EXPECT_FALSE(rudder->active);
+    EXPECT_EQ(flap->active, std::string(what) == "part comes off");  // no part model: it counts as attached
+  }
+}
+
 }  // namespace

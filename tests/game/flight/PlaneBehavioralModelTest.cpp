@@ -123,22 +123,24 @@ TEST_F(PlaneBehavioralModelTest, PartsComeOffByTenthsOfTheHitPointsLostAndSmokeS
     engine::Entity* drone = PlaceDrone(0, {0, 30, -60}, c.hitpoints);
     engine->Frame();
     PastInvulnerability();
-    game::PlaneBehavioralModel& m = Model(drone);
-    game::PlanePartBehavioralModel* tail = Part(m, "Tail");
-    game::PlanePartBehavioralModel* wing = Part(m, "Wing");
-    game::PlanePartBehavioralModel* fuselage = Part(m, "Fuselage");
+    const engine::Handle<game::PlaneBehavioralModel> m = &Model(drone);
+    game::PlanePartBehavioralModel* tail = Part(*m, "Tail");
+    game::PlanePartBehavioralModel* wing = Part(*m, "Wing");
+    game::PlanePartBehavioralModel* fuselage = Part(*m, "Fuselage");
     game::FlightModel* fm = slot(0).flightModel.Get();
     for (int hit = 1; hit < c.hitpoints; ++hit) {
       SCOPED_TRACE(hit);
       Touch(drone, "BulletPlayer");
-      EXPECT_EQ(m.GetHitpoints(), c.hitpoints - hit);
+      // A shed part does not crash the plane it left.
+      ASSERT_TRUE(m) << "the plane broke";
+      EXPECT_EQ(m->GetHitpoints(), c.hitpoints - hit);
       EXPECT_EQ(tail->IsAlreadyIndependent(), hit >= c.tailOffAt);
       EXPECT_EQ(wing->IsAlreadyIndependent(), hit >= c.wingOffAt);
       EXPECT_EQ(static_cast<bool>(fuselage->invokedPlaneSmokeSource), hit >= c.smokeAt);
       EXPECT_EQ(fm->planeOperatedByAISmokes, hit >= c.smokeAt);
-      EXPECT_FALSE(m.IsPlaneBroken());  // a shed part does not crash the plane it left
+      EXPECT_FALSE(m->IsPlaneBroken());
     }
-    const std::shared_ptr<game::PlaneBreakRecord> record = m.record;
+    const std::shared_ptr<game::PlaneBreakRecord> record = m->record;
     Touch(drone, "BulletPlayer");  // the last: the model goes
     EXPECT_TRUE(record->planeBroken);
     EXPECT_TRUE(record->planeShotDown);
