@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +83,46 @@ TEST(FlightRunTest, HeadlessRunWithAnInputScriptShowsTheFlightInTheTrace) {
   ASSERT_LT(landed, trace.size());
   for (size_t k = landed; k < trace.size(); ++k)
     ASSERT_EQ(trace[k]["player"]["position"][1].get<float>(), last[1].get<float>()) << "frame " << k;
+}
+
+// Steered into a mast: the plane breaks there, the next one comes 2 s later
+// at the same place and heading and blinks for its first 2 s; the parts of
+// the wreck fall and settle meanwhile.
+TEST(FlightRunTest, SteeredIntoAMastThePlaneBreaksAndTheNextComesTwoSecondsLater) {
+  testsupport::TempDir dir;
+  std::string output;
+  ASSERT_EQ(testsupport::RunWingover({"--headless", "--scene", "game", "--seconds", "14", "--seed", "3",
+                                      "--input-script", std::string(WINGOVER_TEST_DATA_DIR) + "/game/mast.script",
+                                      "--trace", dir.File("trace.jsonl"), "--prefs", dir.File("prefs.db")},
+                                     &output),
+            0)
+      << output;
+  const auto trace = ReadTrace(dir.File("trace.jsonl"));
+  size_t broke = 0;
+  while (broke < trace.size() && !trace[broke]["player"]["planeBroken"].get<bool>()) ++broke;
+  ASSERT_LT(broke, trace.size()) << "the plane never met the mast";
+  const auto& wreck = trace[broke]["player"];
+  // within half a plane of the mast's axis
+  EXPECT_LT(std::hypot(wreck["position"][0].get<float>() + 110, wreck["position"][2].get<float>() + 70), 6);
+  EXPECT_FALSE(trace[broke - 1]["player"]["invulnerable"].get<bool>());
+  EXPECT_EQ(trace[broke + 1]["game"]["lives"], 2);
+  EXPECT_FALSE(trace[broke + 1]["game"]["playerAlive"].get<bool>());
+  EXPECT_GT(trace[broke + 60]["parts"]["falling"].get<int>(), 0);
+  size_t back = broke;
+  while (back < trace.size() && trace[back]["player"]["planeBroken"].get<bool>()) ++back;
+  ASSERT_LT(back, trace.size()) << "no next plane";
+  const double waited = trace[back]["time"].get<double>() - trace[broke]["time"].get<double>();
+  EXPECT_NEAR(waited, 2.0, 0.05);
+  EXPECT_TRUE(trace[back]["game"]["playerAlive"].get<bool>());
+  EXPECT_NEAR(trace[back]["player"]["turn"].get<float>(), wreck["turn"].get<float>(), 0.5f);
+  // (its invulnerability begins before its first frame, the frame after it was made)
+  EXPECT_TRUE(trace[back + 1]["player"]["invulnerable"].get<bool>());
+  size_t vulnerable = back + 1;
+  while (vulnerable < trace.size() && trace[vulnerable]["player"]["invulnerable"].get<bool>()) ++vulnerable;
+  ASSERT_LT(vulnerable, trace.size());
+  EXPECT_NEAR(trace[vulnerable]["time"].get<double>() - trace[back]["time"].get<double>(), 2.1, 0.2);
+  EXPECT_FALSE(trace.back()["player"]["planeBroken"].get<bool>());
+  EXPECT_GT(trace.back()["parts"]["sunk"].get<int>(), 0);
 }
 
 }  // namespace

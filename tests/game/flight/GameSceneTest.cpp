@@ -31,9 +31,13 @@
 #include "game/camera/GameFader.h"
 #include "game/camera/ImgFxPostprocess.h"
 #include "game/behaviours/MoveForward.h"
+#include "game/behaviours/Rotate.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/flight/Cannon.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/MissileLauncher.h"
+#include "game/flight/PlaneBehavioralModel.h"
+#include "game/flight/PlanePartBehavioralModel.h"
 #include "game/flight/PlaneSpecifics.h"
 #include "game/flight/Player.h"
 #include "game/flight/PlayerCannon.h"
@@ -93,7 +97,7 @@ TEST_F(GameSceneTest, CatalogueOffersDistinctPlanesWithRisingUnlocks) {
     FlightModel* fm = copy->GetComponent<FlightModel>();
     ASSERT_NE(fm, nullptr);
     handling.insert({fm->forwardSpeed, fm->turnSpeed, fm->tiltSpeed, fm->tiltReturnSpeed, fm->tiltMax});
-    meshes.insert(engine->assets().FindFile("meshes/" + p.model.name + ".json"));
+    meshes.insert(engine->assets().FindFile("meshes/" + p.model.name + "_fuselage.json"));
     engine->DestroyImmediate(copy);
   }
   EXPECT_EQ(d->planes.back().unlockPurchaseOnLevel, 6);
@@ -216,8 +220,7 @@ TEST_F(GameSceneTest, CataloguePlanesCarryTheirWeaponsAndVolumes) {
     const PlaneSpecifics* s = copy->GetComponent<PlaneSpecifics>();
     const engine::Rigidbody* body = copy->GetComponent<engine::Rigidbody>();
     const engine::BoxCollider* volume = copy->GetComponent<engine::BoxCollider>();
-    const engine::MeshRenderer* mesh = copy->GetComponent<engine::MeshRenderer>();
-    ASSERT_TRUE(fm && s && body && volume && mesh);
+    ASSERT_TRUE(fm && s && body && volume);
     EXPECT_TRUE(body->isKinematic());
     EXPECT_TRUE(volume->isTrigger);
     clips.insert(s->engineSound);
@@ -229,9 +232,15 @@ TEST_F(GameSceneTest, CataloguePlanesCarryTheirWeaponsAndVolumes) {
     EXPECT_LE(fastest * longestFrame, engine::PhysicsWorld::kTeleportDistance) << fastest << " units a second";
     if (s->doubleCannon) {
       ++doubles;
-      const engine::Mesh& m = *mesh->mesh.get();
+      const engine::Entity* left = copy->FindChild("Wing Left");
+      const engine::Entity* right = copy->FindChild("Wing Right");
+      ASSERT_TRUE(left && right);
+      const float leftTip = -(left->transform().localPosition().x +
+                              left->GetComponent<engine::MeshRenderer>()->mesh.get()->boundsMin.x);
+      const float rightTip = right->transform().localPosition().x +
+                             right->GetComponent<engine::MeshRenderer>()->mesh.get()->boundsMax.x;
       EXPECT_GT(s->doubleCannonSpacing, 1.0f);
-      EXPECT_LT(s->doubleCannonSpacing, std::min(-m.boundsMin.x, m.boundsMax.x) * 0.75f);  // under the wings
+      EXPECT_LT(s->doubleCannonSpacing, std::min(leftTip, rightTip) * 0.75f);  // under the wings
     }
     engine->DestroyImmediate(copy);
   }
@@ -287,7 +296,7 @@ TEST_F(GameSceneTest, TheGameSceneHasThePlayersSideAndADroneAheadOfEveryHeading)
     EXPECT_EQ(ahead, 1);
   }
   EXPECT_GE(drones.size(), 2u);
-  for (const std::string& name : drones) EXPECT_NE(engine->assets().FindFile("meshes/" + name + ".json"), "");
+  for (const std::string& name : drones) EXPECT_NE(engine->assets().FindFile("meshes/" + name + "_fuselage.json"), "");
 }
 
 // Flying straight on, the new plane comes down to its flight level, its gun
@@ -308,13 +317,168 @@ TEST_F(GameSceneTest, TheGunFindsTheDroneAheadAndItsBulletsStopOnIt) {
       // Stopped, still by a drone: a hit, not the air burst far beyond it.
       if (r.inGame && !b.moveFwd->enabled() && b.entity().tag == "BulletPlayer")
         for (const auto& h : gm->aiPlaneManager->aiPlanes)
-          hit = hit || glm::distance(b.transform().position(), h->flightModel->GetPosition()) < 8;
+          if (const FlightModel* fm = h->flightModel.Get())
+            hit = hit || glm::distance(b.transform().position(), fm->GetPosition()) < 8;
     }
   }
   EXPECT_TRUE(hit);
   EXPECT_GT(Game::stats.shotsFired, 0);
-  for (size_t n = 0; n < slots.size(); ++n)
-    EXPECT_LT(glm::distance(gm->aiPlaneManager->aiPlanes[n]->flightModel->GetPosition(), slots[n]), 45);
+  for (size_t n = 0; n < slots.size(); ++n) {
+    if (const FlightModel* fm = gm->aiPlaneManager->aiPlanes[n]->flightModel.Get()) {
+      EXPECT_LT(glm::distance(fm->GetPosition(), slots[n]), 45);
+    }
+  }
+}
+
+// Every plane of the catalogue and every drone comes apart: the root keeps
+// no mesh (it would neither blink nor fall), each part has its own mesh, a
+// kinematic body and a volume that starts off, on the parts' layer; their
+// volumes do not start inside one another; some part comes off before the
+// break, one or two smoke; propellers spin; the trails sit below the root.
+TEST_F(GameSceneTest, EveryCataloguePlaneAndDroneComesApartInItsOwnParts) {
+  engine->LoadSceneNow("game");
+  PlaneDefinitions* d = engine->FindComponent<PlaneDefinitions>();
+  ASSERT_NE(d, nullptr);
+  std::vector<std::string> names;
+  for (const Plane& p : d->planes) names.push_back(p.model.name);
+  names.push_back("drone_01_target");
+  names.push_back("drone_02_dart");
+  std::set<std::string> meshes;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    engine::Entity* copy = engine->Instantiate(name);
+    EXPECT_EQ(engine->layers().LayerToName(copy->layer), "Plane");
+    EXPECT_EQ(copy->GetComponent<engine::MeshRenderer>(), nullptr);
+    const PlaneSpecifics& s = *copy->GetComponent<PlaneSpecifics>();
+    EXPECT_GE(s.hitpoints, 2);
+    EXPECT_LE(s.hitpoints, 6);
+    const PlaneBehavioralModel& m = *copy->GetComponent<PlaneBehavioralModel>();
+    ASSERT_GE(m.planePartCount, 5);
+    int early = 0, smoking = 0, spinning = 0;
+    std::set<std::string> parts;
+    std::vector<std::pair<glm::vec3, glm::vec3>> boxes;
+    for (const auto& h : m.planePartBehavioralModel) {
+      const PlanePartBehavioralModel& part = *h.Get();
+      const engine::Entity& e = part.entity();
+      SCOPED_TRACE(e.name);
+      parts.insert(e.name);
+      EXPECT_EQ(e.parent(), copy);
+      EXPECT_EQ(engine->layers().LayerToName(e.layer), "Plane Part");
+      EXPECT_EQ(e.transform().localScale(), glm::vec3(1.0f));
+      ASSERT_TRUE(part.mRenderer && part.rb && part.bCollider);
+      meshes.insert(part.mRenderer->mesh.name);
+      EXPECT_NE(engine->assets().FindFile("meshes/" + part.mRenderer->mesh.name + ".json"), "");
+      EXPECT_EQ(part.mRenderer->mesh.name.rfind(name + "_", 0), 0u);
+      EXPECT_TRUE(part.rb->isKinematic());
+      EXPECT_FALSE(part.rb->useGravity());
+      EXPECT_FALSE(part.bCollider->enabled());
+      EXPECT_FALSE(part.bCollider->isTrigger);
+      early += part.detachWhenPlaneLostHitpoints > 0 ? 1 : 0;
+      smoking += part.sourceOfSmoke ? 1 : 0;
+      if (const game::Rotate* r = e.GetComponent<game::Rotate>()) {
+        ++spinning;
+        EXPECT_NE(r->speedZ, 0);
+      }
+      const glm::vec3 c = e.transform().localPosition() + part.bCollider->center;
+      boxes.push_back({c - part.bCollider->size * 0.5f, c + part.bCollider->size * 0.5f});
+    }
+    for (const char* needed : {"Fuselage", "Wing Left", "Wing Right", "Tail"}) EXPECT_EQ(parts.count(needed), 1u) << needed;
+    EXPECT_TRUE(parts.count("Propeller") || parts.count("Engine") || parts.count("Propeller Left")) << "no propeller or engine";
+    EXPECT_GE(early, 1);
+    EXPECT_GE(smoking, 1);
+    EXPECT_LE(smoking, 2);
+    EXPECT_EQ(spinning, static_cast<int>(parts.count("Propeller") + parts.count("Propeller Left") +
+                                          parts.count("Propeller Right")));
+    for (size_t a = 0; a < boxes.size(); ++a)
+      for (size_t b = a + 1; b < boxes.size(); ++b) {
+        const glm::vec3 lo = glm::max(boxes[a].first, boxes[b].first);
+        const glm::vec3 hi = glm::min(boxes[a].second, boxes[b].second);
+        EXPECT_FALSE(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z) << "parts " << a << " and " << b << " start inside one another";
+      }
+    ASSERT_GE(m.trails.size(), 2u);
+    for (const auto& t : m.trails) EXPECT_EQ(t->entity().parent(), copy);
+    engine->DestroyImmediate(copy);
+  }
+  EXPECT_GE(meshes.size(), names.size() * 5);
+}
+
+// What falling parts meet: solid ground everywhere but the lakes, lakes deep
+// enough to sink in near the start, masts up to the flight level; all of it
+// unscaled, or a part settling on it would be sheared; and the plane roots
+// never meet plane parts.
+TEST_F(GameSceneTest, PartsFallOnSolidGroundIntoDeepLakesAndAgainstMasts) {
+  engine->LoadSceneNow("game");
+  engine->Frame();
+  auto* physics = engine->GetSubsystem<engine::PhysicsWorld>();
+  const int root = engine->layers().NameToLayer("Plane");
+  for (const char* partLayer : {"Plane Part", "enemy AI Plane Part", "boss AI Plane Part", "AI Plane Part"}) {
+    const int l = engine->layers().NameToLayer(partLayer);
+    ASSERT_GE(l, 0) << partLayer;
+    EXPECT_FALSE(physics->GetLayerCollision(root, l)) << partLayer;
+    EXPECT_TRUE(physics->GetLayerCollision(l, l)) << partLayer;
+  }
+  const glm::vec3 birth = engine->FindComponent<PlayerPlane>()->modelBirthplace->transform().position();
+  int lakesNear = 0, masts = 0;
+  for (const char* tag : {"Ground", "Water", "CollisionObject"}) {
+    std::vector<engine::Entity*> found;
+    engine->FindAllWithTag(tag, found);
+    ASSERT_FALSE(found.empty()) << tag;
+    for (const engine::Entity* e : found) {
+      SCOPED_TRACE(std::string(tag) + " " + e->name);
+      EXPECT_EQ(e->transform().lossyScale(), glm::vec3(1.0f));
+      const engine::BoxCollider* box = e->GetComponent<engine::BoxCollider>();
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->isTrigger, std::string(tag) == "Water");
+      if (std::string(tag) == "Water") {
+        EXPECT_GE(box->size.y, 5);
+        if (glm::distance(glm::vec2(e->transform().position().x, e->transform().position().z),
+                          glm::vec2(birth.x, birth.z)) < 200)
+          ++lakesNear;
+      }
+      if (std::string(tag) == "CollisionObject") {
+        ++masts;
+        EXPECT_GT(box->worldCenter().y + box->size.y / 2, birth.y + 5);  // above the flight level
+        EXPECT_LT(box->worldCenter().y - box->size.y / 2, 0.5f);          // from the ground
+      }
+    }
+  }
+  EXPECT_GE(lakesNear, 2);
+  EXPECT_GE(masts, 3);
+  // Down from the birthplace the ground is solid.
+  const auto hit = physics->Raycast(birth, {0, -1, 0}, 100, engine::PhysicsWorld::kAllLayers, false);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->entity().tag, "Ground");
+  EXPECT_NEAR(hit->point.y, 0, 1e-3f);
+}
+
+// A drone losing its tail flies on: the part it shed, starting inside the
+// drone's own volume, does not touch it.
+TEST_F(GameSceneTest, APartShedByALivingDroneLeavesItFlying) {
+  engine->LoadSceneNow("game");
+  engine->Frame();
+  AIPlane& slot = *engine->FindComponent<AIPlaneManager>()->aiPlanes[0].Get();
+  const engine::Handle<PlaneBehavioralModel> drone = slot.planeBehavioralModel;
+  ASSERT_TRUE(drone);
+  engine->RunFrames(200);  // past its invulnerability; nothing has reached it yet
+  ASSERT_FALSE(drone->IsPlaneInvulnerable());
+  ASSERT_EQ(drone->GetHitpoints(), 3);
+  engine::Entity* bullet = engine->CreateEntity("Bullet");
+  bullet->tag = "BulletPlayer";
+  bullet->transform().SetPosition(slot.flightModel->GetPosition());
+  bullet->AddComponent<engine::BoxCollider>()->size = glm::vec3(0.5f);
+  engine->RunFrames(2);
+  engine->DestroyImmediate(bullet);
+  ASSERT_TRUE(drone);
+  EXPECT_EQ(drone->GetHitpoints(), 2);
+  const PlanePartBehavioralModel* tail = nullptr;
+  for (const auto& p : drone->planePartBehavioralModel)
+    if (p->entity().name == "Tail") tail = p.Get();
+  ASSERT_NE(tail, nullptr);
+  EXPECT_TRUE(tail->IsAlreadyIndependent());
+  engine->RunFrames(60);
+  ASSERT_TRUE(drone);
+  EXPECT_FALSE(drone->IsPlaneBroken());
+  EXPECT_LT(tail->transform().position().y, slot.flightModel->GetPosition().y - 2);  // falling away
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/pool/PlaneSmokeSource.h"
-#include "tests/game/flight/DamageFixture.h"
+#include "tests/support/DamageFixture.h"
 
 namespace {
 

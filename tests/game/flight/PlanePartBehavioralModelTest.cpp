@@ -11,7 +11,7 @@
 
 #include "engine/audio/NullAudioDevice.h"
 #include "game/pool/PlaneSmokeSource.h"
-#include "tests/game/flight/DamageFixture.h"
+#include "tests/support/DamageFixture.h"
 
 namespace {
 
