@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "game/RegisterGame.h"
@@ -19,7 +20,11 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const std::string& sceneText) {
   engine::RegisterRender(*e, rc);
   engine::RegisterAudio(*e, true);
   game::RegisterComponents(e->registry());
-  for (engine::Entity* root : engine::SceneLoader::BuildSceneFromText(*e, sceneText, "bench.json")) e->Adopt(root);
+  const auto roots = engine::SceneLoader::BuildSceneFromText(*e, sceneText, "bench.json");
+  // The text's physics section (gravity, layer collisions) takes effect as a
+  // loaded scene's does when it becomes current.
+  if (auto* physics = e->GetSubsystem<engine::PhysicsWorld>()) physics->OnSceneUnloading(*e);
+  for (engine::Entity* root : roots) e->Adopt(root);
   return e;
 }
 

@@ -16,6 +16,7 @@
 #include "game/ai/AIPlane.h"
 #include "game/ai/AIPlaneManager.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/PlayerInput.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/progress/Game.h"
@@ -23,7 +24,9 @@
 
 namespace {
 
-constexpr const char* kScene = R"({ "layers": ["Debris"], "entities": [
+constexpr const char* kScene = R"({ "layers": ["Debris", "Plane", "Plane Part"],
+  "physics": { "layerCollisions": [["Debris", "Debris", false], ["Plane", "Plane Part", false]] },
+  "entities": [
   { "name": "Camera", "tag": "MainCamera" },
   { "name": "Definitions", "components": [ { "type": "PlaneDefinitions", "planes": [
     { "readableName": "Kestrel", "model": "template:plane_01_kestrel", "publicInPlaneSelectPanel": true } ] } ] },
@@ -64,6 +67,8 @@ std::unique_ptr<engine::Engine> MakeEngine() {
   plane->AdjustModelForwardSpeed(0);
   plane->AdjustTurnManually(0);
   gm->aiPlaneManager->aiPlanes[0]->flightModel->AdjustModelForwardSpeed(0);
+  // It takes every hit and never breaks: this is the weapons' cost (the break-up has its own benchmark).
+  gm->aiPlaneManager->aiPlanes[0]->planeBehavioralModel->hitpoints = 1 << 30;
   return e;
 }
 

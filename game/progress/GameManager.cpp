@@ -105,8 +105,8 @@ void GameManager::AIPlaneHit() {
 
 void GameManager::WritePartsTrace(void* json) const {
   nlohmann::json& j = *static_cast<nlohmann::json*>(json);
-  j["falling"] = partsIndependent_ - partsSettled_;
-  j["sunk"] = partsSettled_;
+  j["falling"] = PartsFalling();
+  j["sunk"] = PartsSettled();
 }
 
 void GameManager::Register(engine::Registry& r) {

@@ -56,6 +56,8 @@ class GameManager : public engine::Component {
   // Plane parts report coming off and settling, for the trace.
   void CountPartIndependent() { ++partsIndependent_; }
   void CountPartSettled() { ++partsSettled_; }
+  int PartsFalling() const { return partsIndependent_ - partsSettled_; }
+  int PartsSettled() const { return partsSettled_; }
 
   void OnCreate() override;
 

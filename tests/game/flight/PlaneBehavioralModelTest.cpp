@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/pool/PlaneSmokeSource.h"
@@ -286,6 +288,24 @@ TEST_F(PlaneBehavioralModelTest, ABreakLeavesTheWreckItsPartsAndTrailsAndAnAIMod
       EXPECT_EQ(slot(0).planeBreakRecord->GetLastPlanePositionBeforeCrash(), record->lastKnownPositionBeforeCrash);
     }
   }
+}
+
+TEST_F(PlaneBehavioralModelTest, ThePlayerTraceCarriesTheHitPointsTheInvulnerabilityAndTheBreak) {
+  Start("damage_plane");
+  auto player = [&] {
+    nlohmann::json line;
+    engine->BuildTraceLine(&line);
+    return line["player"];
+  };
+  EXPECT_EQ(player()["hitpoints"], 5);
+  EXPECT_EQ(player()["invulnerable"], true);
+  EXPECT_EQ(player()["planeBroken"], false);
+  PastInvulnerability();
+  Touch(&plane()->entity(), "BulletAI");
+  EXPECT_EQ(player()["hitpoints"], 4);
+  EXPECT_EQ(player()["invulnerable"], false);
+  Touch(&plane()->entity(), "Ground");
+  EXPECT_EQ(player()["planeBroken"], true);
 }
 
 TEST_F(PlaneBehavioralModelTest, APlaneWithoutItsFlightModelSpecificsOrAVolumeFailsAtLoad) {
