@@ -14,6 +14,7 @@
 #include "game/ai/AIPlane.h"
 #include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/Player.h"
+#include "game/pool/GameIndependents.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/pool/PlaneSmokeSource.h"
 #include "game/progress/GameManager.h"
@@ -182,14 +183,22 @@ void PlanePartBehavioralModel::ImpactSound() {
   if (planeBreakRecord && planeBreakRecord->PartImpactSoundAttempt(*struck, Now())) sound->Play(id, f);
 }
 
+GameIndependents* PlanePartBehavioralModel::Effects() const {
+  const GameManager* gm = gameManager.Get();
+  return gm ? gm->gameIndependents.Get() : nullptr;
+}
+
 void PlanePartBehavioralModel::ImpactWaterEffect() {
-  // The ripple and the splash's crash particle show here once the one-shot effects exist.
+  if (GameIndependents* fx = Effects()) {
+    fx->WaterRippleEffect(transform().position());
+    fx->CrashParticleSys(transform().position());
+  }
 }
 
 void PlanePartBehavioralModel::ImpactCollisionEffect(const engine::Collision&) {
   if (impactCollisionEffectDone || sinking) return;
   impactCollisionEffectDone = true;
-  // The first impact's crash particle shows here once the one-shot effects exist.
+  if (GameIndependents* fx = Effects()) fx->CrashParticleSys(transform().position());
 }
 
 namespace {

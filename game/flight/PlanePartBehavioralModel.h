@@ -24,6 +24,7 @@ class SpriteRenderer;
 namespace game {
 
 class AIPlane;
+class GameIndependents;
 class GameManager;
 class PlaneBehavioralModel;
 class PlaneSmokeSource;
@@ -90,6 +91,7 @@ class PlanePartBehavioralModel : public engine::Component {
 
  private:
   float Now() const;
+  GameIndependents* Effects() const;
   void Settle();
 };
 

@@ -41,7 +41,7 @@ void GameManager::GameBegin(bool completelyNewCampaign) {
     }
     // Before the new model, so that the searches below find only the new plane.
     if (PlayerPlane* pp = playerPlane.Get()) pp->DestroyModel();
-    // The camera rig's follow and the direction indicators are reset here once the game has them.
+    // The direction indicators are all shown here once the game has them.
   }
 
   Game::playerAlive = true;
@@ -76,12 +76,20 @@ engine::Routine GameManager::DelayedGameBeginCoroutine() {
 void GameManager::PlayerDead(bool planeShotDown) {
   Game::playerAlive = false;
   Game::StatsGameplayTimeEndMeasuring(engine().time().realTime);
-  // The red flash, and for a shot-down plane its debris and explosion, come
-  // with the screen fader and the one-shot effects.
-  if (planeShotDown)
+  // The red flash comes with the screen fader.
+  if (planeShotDown) {
+    PlayerInput* input = playerInput.Get();
+    const PlaneBehavioralModel* lost = input ? input->planeBehavioralModel.Get() : nullptr;
+    GameIndependents* fx = gameIndependents.Get();
+    if (lost && fx) {
+      const glm::vec3 p = lost->GetLastPlanePositionBeforeCrash();
+      fx->DebrisExplosion(p, 10);
+      fx->ExplosionParticleSys(p);
+    }
     Game::StatsAddDeathByShotdown();
-  else
+  } else {
     Game::StatsAddDeathByCrash();
+  }
   if (SoundManager* sound = soundManager.Get()) {
     if (SoundAlert* alert = sound->soundAlert.Get()) alert->Stop();
     sound->Play(SoundManager::soundId::crash, 1);

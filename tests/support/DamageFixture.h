@@ -1,12 +1,14 @@
 // Planes that break: the player's side scene with its ground (tagged "Ground",
-// x < 150), its lake (x 150..250, 8 deep over a bed tagged "Ground") and its
-// mast (x -100), and the damage_plane template: 5 hit points, flying at 10
-// along -z; a smoking Fuselage, a Wing off at 6 tenths, a Tail off at 3 tenths
-// and a spinning Propeller. Contacts come from probes: plain static boxes with
-// the tag wanted, put where the plane is for one physics step.
+// x < 150), its lake (x 150..250, its surface at -11, 8 deep over a bed tagged
+// "Ground") and its mast (x -100), and the damage_plane template: 5 hit
+// points, flying at 10 along -z; a smoking Fuselage, a Wing off at 6 tenths, a
+// Tail off at 3 tenths and a spinning Propeller. Contacts come from probes:
+// plain static boxes with the tag wanted, put where the plane is for one
+// physics step.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
@@ -70,6 +72,12 @@ class DamageTest : public testsupport::PlayerSideTest {
   }
   // Waits out a new plane's invulnerability.
   void PastInvulnerability() { Seconds(game::PlaneBehavioralModel::invulnerabilityFailsafeTime + 0.1); }
+  template <class Record>
+  static int InPlay(const std::vector<Record>& records) {
+    int n = 0;
+    for (const Record& r : records) n += r.inGame ? 1 : 0;
+    return n;
+  }
   int SoundsOf(const std::string& clip) const {
     int n = 0;
     for (const std::string& c : OneShots()) n += c == clip ? 1 : 0;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/physics/Collision.h"
 #include "game/pool/PlaneSmokeSource.h"
 #include "tests/support/DamageFixture.h"
 
@@ -66,6 +67,11 @@ TEST_F(PlanePartBehavioralModelTest, APartLandingSoundsAtTheSpeedItStruckWith) {
   EXPECT_GT(fastest, 20);
   EXPECT_NEAR(sounds[0].volume, fastest / game::PlanePartBehavioralModel::colVelClamp, 0.2f * fastest / 196);
   EXPECT_EQ(tail.lastCollidedObject.Get(), engine->Find("Ground"));
+  // Its first impact throws up a crash burst; later ones only sound.
+  EXPECT_EQ(InPlay(pool->pooledCrashParticle), 1);
+  EXPECT_TRUE(tail.impactCollisionEffectDone);
+  tail.ImpactCollisionEffect(engine::Collision{});
+  EXPECT_EQ(InPlay(pool->pooledCrashParticle), 1);
 }
 
 // At most one ground sound and one water-or-obstacle sound per 0.3 s for all
@@ -118,6 +124,9 @@ TEST_F(PlanePartBehavioralModelTest, InWaterAPartSinksSlowlySoundsOnceLosesItsSm
   EXPECT_TRUE(fuselage.invokedPlaneSmokeSource);  // a smoking part smokes as it comes off
   EXPECT_EQ(SmokeInPlay(), 1);
   while (!fuselage.sinking) engine->Frame();
+  // A ripple on the surface and a splash; no crash burst later from the bed.
+  EXPECT_EQ(InPlay(pool->pooledWaterRipple), 1);
+  EXPECT_EQ(InPlay(pool->pooledCrashParticle), 1);
   EXPECT_FLOAT_EQ(fuselage.rb->drag(), 0.2f * game::PlanePartBehavioralModel::sinkingDragMultipler);
   EXPECT_EQ(SmokeInPlay(), 0);
   EXPECT_EQ(SoundsNamed(*device, "partImpactWater").size(), 1u);
@@ -129,10 +138,11 @@ TEST_F(PlanePartBehavioralModelTest, InWaterAPartSinksSlowlySoundsOnceLosesItsSm
   while (!fuselage.grounded && engine->time().time < 20) engine->Frame();
   ASSERT_TRUE(fuselage.grounded);
   EXPECT_EQ(fuselage.entity().parent(), engine->Find("Lake Bed"));
-  EXPECT_LT(fuselage.transform().position().y, -7.0f);
+  EXPECT_LT(fuselage.transform().position().y, -18.0f);  // on the bed, 8 under the surface at -11
   EXPECT_FLOAT_EQ(fuselage.rb->drag(), 5.0f);  // once
   EXPECT_EQ(SoundsNamed(*device, "partImpactWater").size(), 1u);
   EXPECT_TRUE(SoundsNamed(*device, "partImpact").empty());  // the bed, struck while sinking, is silent
+  EXPECT_FALSE(fuselage.impactCollisionEffectDone);
 }
 
 TEST_F(PlanePartBehavioralModelTest, APartStillMovingTenSecondsAfterItCameOffIsFrozenWhereItIs) {

@@ -63,6 +63,9 @@ TEST_F(GameManagerTest, ALostPlaneComesBackTwoSecondsLaterWhereAndAsItBroke) {
     EXPECT_EQ(Game::stats.deathsByShotdown - before.deathsByShotdown, shotDown ? 1 : 0);
     EXPECT_EQ(Game::stats.deathsByCrash - before.deathsByCrash, shotDown ? 0 : 1);
     EXPECT_EQ(SoundsOf("crash"), 1);
+    // A shot-down plane goes up in debris and a fireball.
+    EXPECT_EQ(InPlay(pool->pooledDebris), shotDown ? 10 : 0);
+    EXPECT_EQ(InPlay(pool->pooledExplosionParticle), shotDown ? 1 : 0);
     const PlaneEngineSound& sound = *gm->soundManager->playerPlaneEngineSound.Get();
     EXPECT_TRUE(engine->routines().IsRunning(sound.lastStartedRoutine));  // fading out
     Seconds(1.9);
