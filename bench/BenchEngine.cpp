@@ -28,4 +28,42 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const std::string& sceneText) {
   return e;
 }
 
+std::string PlayerAndDroneScene(float autoFireMaxAngle, const std::string& droneStarter, const std::string& more) {
+  return std::string(R"({ "layers": ["Debris", "Plane", "Plane Part"],
+  "physics": { "layerCollisions": [["Debris", "Debris", false], ["Plane", "Plane Part", false]] },
+  "entities": [
+  { "name": "Camera", "tag": "MainCamera" },
+  { "name": "Definitions", "components": [ { "type": "PlaneDefinitions", "planes": [
+    { "readableName": "Kestrel", "model": "template:plane_01_kestrel", "publicInPlaneSelectPanel": true } ] } ] },
+  { "id": "gm", "name": "Game Manager", "components": [
+    { "type": "GameManager", "gameObjectPool": "#pool/GameObjectPool", "aiPlaneManager": "#gm/AIPlaneManager",
+      "soundManager": "#sound/SoundManager", "player": "#player/Player", "playerPlane": "#player/PlayerPlane",
+      "playerInput": "#player/PlayerInput" },
+    { "type": "AIPlaneManager", "aiPlanes": [ "#drone/AIPlane" ] },
+    { "type": "PlayerPlaneStarter", "gameManager": "#gm/GameManager" } ] },
+  { "template": "object_pool", "id": "pool", "components": [ { "type": "GameObjectPool", "gameManager": "#gm/GameManager" } ] },
+  { "template": "sound_manager", "id": "sound", "components": [ { "type": "SoundManager", "gameManager": "#gm/GameManager",
+    "playerPlaneEngineSound": "#engine/PlaneEngineSound" } ] },
+  { "id": "birthplace", "position": [0, 25, 0] },
+  { "id": "locator", "position": [0, 25, 0], "components": [ { "type": "PlayerLocator" } ] },
+  { "id": "player", "name": "Player", "components": [
+    { "type": "PlayerInput", "gameManager": "#gm/GameManager", "inputEnableDelay": 1000000 },
+    { "type": "Player", "gameManager": "#gm/GameManager", "playerLocator": "#locator/PlayerLocator",
+      "playerCannon": "#gun/PlayerCannon" },
+    { "type": "PlayerPlane", "gameManager": "#gm/GameManager", "modelBirthplace": "#birthplace", "descentSpeed": 1 } ],
+    "children": [
+      { "template": "engine_sound", "id": "engine" },
+      { "id": "gun", "components": [
+        { "type": "PlayerCannon", "gameManager": "#gm/GameManager", "cannon": "#gun/Cannon", "autoFireMaxAngle": )") +
+         std::to_string(autoFireMaxAngle) + R"(,
+          "autoFireMaxDistance": 130, "autoFireCannonSpread": 1.5 },
+        { "type": "Cannon", "gameManager": "#gm/GameManager" } ] } ] },
+  { "id": "drone", "position": [0, 25, -60], "components": [
+    { "type": "AIPlane", "gameManager": "#gm/GameManager", "aiPlaneEngineSound": "#drone_engine/PlaneEngineSound" },
+    { "type": "AIPlaneStarter", "planePrefab": "template:drone_01_target")" +
+         droneStarter + R"( } ],
+    "children": [ { "template": "engine_sound", "id": "drone_engine" } ] })" +
+         more + "\n] }";
+}
+
 }  // namespace bench

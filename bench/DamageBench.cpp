@@ -26,45 +26,17 @@
 
 namespace {
 
-constexpr const char* kScene = R"({ "layers": ["Plane", "Plane Part"],
-  "physics": { "layerCollisions": [["Plane", "Plane Part", false]] },
-  "entities": [
-  { "name": "Camera", "tag": "MainCamera" },
-  { "name": "Definitions", "components": [ { "type": "PlaneDefinitions", "planes": [
-    { "readableName": "Kestrel", "model": "template:plane_01_kestrel", "publicInPlaneSelectPanel": true } ] } ] },
-  { "id": "gm", "name": "Game Manager", "components": [
-    { "type": "GameManager", "gameObjectPool": "#pool/GameObjectPool", "aiPlaneManager": "#gm/AIPlaneManager",
-      "soundManager": "#sound/SoundManager", "player": "#player/Player", "playerPlane": "#player/PlayerPlane",
-      "playerInput": "#player/PlayerInput" },
-    { "type": "AIPlaneManager", "aiPlanes": [ "#drone/AIPlane" ] },
-    { "type": "PlayerPlaneStarter", "gameManager": "#gm/GameManager" } ] },
-  { "template": "object_pool", "id": "pool", "components": [ { "type": "GameObjectPool", "gameManager": "#gm/GameManager" } ] },
-  { "template": "sound_manager", "id": "sound", "components": [ { "type": "SoundManager", "gameManager": "#gm/GameManager",
-    "playerPlaneEngineSound": "#engine/PlaneEngineSound" } ] },
-  { "id": "birthplace", "position": [0, 25, 0] },
-  { "id": "locator", "position": [0, 25, 0], "components": [ { "type": "PlayerLocator" } ] },
-  { "id": "player", "name": "Player", "components": [
-    { "type": "PlayerInput", "gameManager": "#gm/GameManager", "inputEnableDelay": 1000000 },
-    { "type": "Player", "gameManager": "#gm/GameManager", "playerLocator": "#locator/PlayerLocator",
-      "playerCannon": "#gun/PlayerCannon" },
-    { "type": "PlayerPlane", "gameManager": "#gm/GameManager", "modelBirthplace": "#birthplace", "descentSpeed": 1 } ],
-    "children": [
-      { "template": "engine_sound", "id": "engine" },
-      { "id": "gun", "components": [
-        { "type": "PlayerCannon", "gameManager": "#gm/GameManager", "cannon": "#gun/Cannon", "autoFireMaxAngle": 25,
-          "autoFireMaxDistance": 130, "autoFireCannonSpread": 1.5 },
-        { "type": "Cannon", "gameManager": "#gm/GameManager" } ] } ] },
-  { "id": "drone", "position": [0, 25, -60], "components": [
-    { "type": "AIPlane", "gameManager": "#gm/GameManager", "aiPlaneEngineSound": "#drone_engine/PlaneEngineSound" },
-    { "type": "AIPlaneStarter", "planePrefab": "template:drone_01_target", "recreateTimeout": 0.5 } ],
-    "children": [ { "template": "engine_sound", "id": "drone_engine" } ] },
+// Ground on one side of the drone's circle, a lake on the other; a new drone
+// half a second after each break.
+std::string Scene() {
+  return bench::PlayerAndDroneScene(25, R"(, "recreateTimeout": 0.5)", R"(,
   { "name": "Ground", "tag": "Ground", "position": [-250, -5, 0], "components": [
     { "type": "BoxCollider", "size": [500, 10, 1000] } ] },
-  { "name": "Lake", "tag": "Water", "position": [250, -4.3, 0], "components": [
+  { "name": "Lake", "tag": "Water", "position": [250, -15, 0], "components": [
     { "type": "BoxCollider", "size": [500, 8, 1000], "isTrigger": true } ],
     "children": [ { "name": "Lake Bed", "tag": "Ground", "position": [0, -4.5, 0], "components": [
-      { "type": "BoxCollider", "size": [500, 1, 1000] } ] } ] }
-] })";
+      { "type": "BoxCollider", "size": [500, 1, 1000] } ] } ] })");
+}
 
 size_t LiveEntities(const engine::Engine& e) {
   size_t n = 0;
@@ -73,7 +45,7 @@ size_t LiveEntities(const engine::Engine& e) {
 }
 
 void BM_DroneShotApartWhileThePlayerBlinks(benchmark::State& state) {
-  auto e = bench::MakeGameEngine(kScene);
+  auto e = bench::MakeGameEngine(Scene());
   e->Frame();
   game::GameManager* gm = e->FindComponent<game::GameManager>();
   game::FlightModel* plane = gm->playerInput->flightModel.Get();

@@ -155,46 +155,6 @@ TEST(HeadlessRun, TheDemoFlightFiresAtTheDronesAndTheEngineFollowsTheFlight) {
   EXPECT_LT(worstPitch, 1e-5);
 }
 
-// Half a minute of the demo flight: the gun takes hit points off a drone,
-// parts come off and fall, and settle one after another; no slot stays empty
-// for good.
-TEST(HeadlessRun, TheDemoFlightShootsDronesApartAndTheirPartsFallAndSettle) {
-  testsupport::TempDir dir;
-  std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
-                        &out),
-            0)
-      << out;
-  std::vector<nlohmann::json> trace;
-  std::istringstream lines(testsupport::ReadFile(dir.File("t.jsonl")));
-  for (std::string l; std::getline(lines, l);) trace.push_back(nlohmann::json::parse(l));
-  ASSERT_GT(trace.size(), 1700u);
-  double firstLoss = -1, firstFall = -1, firstSunk = -1;
-  int sunk = 0, fewestPresent = 4;
-  std::vector<int> hitpoints;
-  for (const auto& f : trace) {
-    const auto& slots = f["ai"]["slots"];
-    if (hitpoints.empty()) hitpoints.assign(slots.size(), -1);
-    for (size_t n = 0; n < slots.size(); ++n) {
-      if (!slots[n].contains("hitpoints")) continue;
-      const int hp = slots[n]["hitpoints"].get<int>();
-      if (hitpoints[n] >= 0 && hp < hitpoints[n] && firstLoss < 0) firstLoss = f["time"].get<double>();
-      hitpoints[n] = hp;
-    }
-    fewestPresent = std::min(fewestPresent, f["ai"]["present"].get<int>());
-    if (f["parts"]["falling"].get<int>() > 0 && firstFall < 0) firstFall = f["time"].get<double>();
-    EXPECT_GE(f["parts"]["sunk"].get<int>(), sunk);
-    sunk = f["parts"]["sunk"].get<int>();
-    if (sunk > 0 && firstSunk < 0) firstSunk = f["time"].get<double>();
-  }
-  ASSERT_GT(firstLoss, 0) << "no drone lost a hit point";
-  EXPECT_GE(firstFall, firstLoss);
-  EXPECT_GT(firstSunk, firstFall);
-  EXPECT_GE(sunk, 3);
-  EXPECT_LT(fewestPresent, 4);  // a drone broke
-  EXPECT_EQ(trace.back()["ai"]["present"], 4);  // and came back
-}
-
 }  // namespace
 
 namespace {
@@ -258,6 +218,44 @@ TEST(HeadlessRun, TheCameraLagsInABoostAndWidensItsViewWithBoostAndSlowdown) {
   EXPECT_GT(view(7.4), view(4.9) + 5);  // boosting
   EXPECT_LT(view(11.9), view(7.4) - 5);
   EXPECT_EQ(engine::PreferenceStore(prefs).GetInt("pref_hqgraphics", -1), 0);
+}
+
+// Half a minute of the demo flight: the gun takes hit points off a drone,
+// parts come off and fall, and settle one after another; no slot stays empty
+// for good.
+TEST(HeadlessRun, TheDemoFlightShootsDronesApartAndTheirPartsFallAndSettle) {
+  testsupport::TempDir dir;
+  std::string out;
+  ASSERT_EQ(RunWingover({"--headless", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
+                        &out),
+            0)
+      << out;
+  const std::vector<nlohmann::json> trace = ReadTrace(dir.File("t.jsonl"));
+  ASSERT_GT(trace.size(), 1700u);
+  double firstLoss = -1, firstFall = -1, firstSunk = -1;
+  int sunk = 0, fewestPresent = 4;
+  std::vector<int> hitpoints;
+  for (const auto& f : trace) {
+    const auto& slots = f["ai"]["slots"];
+    if (hitpoints.empty()) hitpoints.assign(slots.size(), -1);
+    for (size_t n = 0; n < slots.size(); ++n) {
+      if (!slots[n].contains("hitpoints")) continue;
+      const int hp = slots[n]["hitpoints"].get<int>();
+      if (hitpoints[n] >= 0 && hp < hitpoints[n] && firstLoss < 0) firstLoss = f["time"].get<double>();
+      hitpoints[n] = hp;
+    }
+    fewestPresent = std::min(fewestPresent, f["ai"]["present"].get<int>());
+    if (f["parts"]["falling"].get<int>() > 0 && firstFall < 0) firstFall = f["time"].get<double>();
+    EXPECT_GE(f["parts"]["sunk"].get<int>(), sunk);
+    sunk = f["parts"]["sunk"].get<int>();
+    if (sunk > 0 && firstSunk < 0) firstSunk = f["time"].get<double>();
+  }
+  ASSERT_GT(firstLoss, 0) << "no drone lost a hit point";
+  EXPECT_GE(firstFall, firstLoss);
+  EXPECT_GT(firstSunk, firstFall);
+  EXPECT_GE(sunk, 3);
+  EXPECT_LT(fewestPresent, 4);  // a drone broke
+  EXPECT_EQ(trace.back()["ai"]["present"], 4);  // and came back
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/SceneLoader.h"
 
 namespace testsupport {
@@ -39,6 +41,17 @@ std::string SceneLoadError(engine::Engine& engine, const std::string& text, cons
     return e.what();
   }
   return "";
+}
+
+void ExpectLoad(engine::Engine& engine, const std::string& text, const std::string& file, const std::string& place,
+                const std::string& expected) {
+  const std::string message = SceneLoadError(engine, text, file);
+  if (expected.empty()) {
+    EXPECT_EQ(message, "");
+  } else {
+    EXPECT_NE(message.find(expected), std::string::npos) << message;
+    EXPECT_NE(message.find(file + ": " + place), std::string::npos) << message;
+  }
 }
 
 std::vector<std::string> DebugCapture::Texts() const {

@@ -31,6 +31,10 @@ class TempDir {
 // Builds the scene from text: "" when it loads (what it built is destroyed
 // again, no hook having run), else the load error's message.
 std::string SceneLoadError(engine::Engine& engine, const std::string& text, const std::string& file);
+// Expects the scene text to load when `expected` is "", else to fail with a
+// message holding `expected` and naming "file: place".
+void ExpectLoad(engine::Engine& engine, const std::string& text, const std::string& file, const std::string& place,
+                const std::string& expected);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);

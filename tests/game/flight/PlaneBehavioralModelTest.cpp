@@ -331,14 +331,8 @@ TEST_F(PlaneBehavioralModelTest, APlaneWithoutItsFlightModelSpecificsOrAVolumeFa
                              (which == "no specifics" ? std::string() : specifics) +
                              (which == "solid" ? R"({ "type": "BoxCollider" })" : trigger) +
                              R"(, { "type": "PlaneBehavioralModel" })";
-    const std::string message = testsupport::SceneLoadError(
-        *engine, R"({ "entities": [ { "name": "Plane", "components": [ )" + components + " ] } ] }", "plane.json");
-    if (*c.expected == 0) {
-      EXPECT_EQ(message, "");
-    } else {
-      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
-      EXPECT_NE(message.find("plane.json: /entities/0/components/"), std::string::npos) << message;
-    }
+    testsupport::ExpectLoad(*engine, R"({ "entities": [ { "name": "Plane", "components": [ )" + components + " ] } ] }",
+                            "plane.json", "/entities/0/components/", c.expected);
   }
 }
 

@@ -280,13 +280,7 @@ TEST_F(PlanePartBehavioralModelTest, APartWithABadThresholdNoBodyOrNoPlaneFailsA
     const std::string text = std::string(R"({ "entities": [ { "name": "Plane", "components": [ )") +
                              (c.onPlane ? plane : R"({ "type": "Rigidbody" })") +
                              R"( ], "children": [ { "name": "Wing", "components": [ )" + c.part + " ] } ] } ] }";
-    const std::string message = testsupport::SceneLoadError(*engine, text, "plane.json");
-    if (*c.expected == 0) {
-      EXPECT_EQ(message, "");
-    } else {
-      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
-      EXPECT_NE(message.find("plane.json: /entities/0/children/0/components/"), std::string::npos) << message;
-    }
+    testsupport::ExpectLoad(*engine, text, "plane.json", "/entities/0/children/0/components/", c.expected);
   }
 }
 

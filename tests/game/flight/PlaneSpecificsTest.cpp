@@ -29,15 +29,9 @@ TEST(PlaneSpecifics, ParachutesAndTheFiringPeriodAreCheckedAtLoad) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
-    const std::string message = testsupport::SceneLoadError(
+    testsupport::ExpectLoad(
         *engine, std::string(R"({ "entities": [ { "components": [ { "type": "PlaneSpecifics", "hitpoints": 4, )") + c.fields + " } ] } ] }",
-        "plane.json");
-    if (*c.expected == 0) {
-      EXPECT_EQ(message, "");
-    } else {
-      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
-      EXPECT_NE(message.find("plane.json: /entities/0/components/0"), std::string::npos) << message;
-    }
+        "plane.json", "/entities/0/components/0", c.expected);
   }
 }
 
