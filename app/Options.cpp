@@ -4,6 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Log.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/platform/Screen.h"
+
 namespace app {
 
 const char* Usage() {
@@ -33,6 +37,8 @@ Options ParseOptions(int argc, char** argv) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
       if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+      // An empty value would quietly mean the default.
+      if (!*argv[i + 1]) throw std::invalid_argument(a + " needs a value, got an empty one");
       return argv[++i];
     };
     if (a == "--headless") {
@@ -79,8 +85,12 @@ Options ParseOptions(int argc, char** argv) {
       o.screenshot = value();
     } else if (a == "--scene") {
       o.scene = value();
+      if (!engine::SceneLoader::IsSceneName(o.scene))
+        throw std::invalid_argument("--scene needs the name of a file in assets/scenes (without .json), got " +
+                                    engine::Excerpt(o.scene));
     } else if (a == "--safe-area") {
       o.safeArea = value();
+      engine::ParseScreenInsets(o.safeArea);  // throws the message for the user
     } else if (a == "--record") {
       o.record = value();
     } else if (a == "--replay") {
@@ -98,7 +108,7 @@ Options ParseOptions(int argc, char** argv) {
         throw std::invalid_argument("--render-scale needs a number from 0.5 to 1, got '" + v + "'");
       }
     } else {
-      throw std::invalid_argument("unknown option '" + a + "'");
+      throw std::invalid_argument("unknown option " + engine::Excerpt(a));
     }
   }
   if (o.seconds && o.frames) throw std::invalid_argument("give --seconds or --frames, not both");

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace engine {
 
 namespace {
@@ -87,8 +89,8 @@ glm::vec4 AnimationTrack::Sample(float t) const {
 std::shared_ptr<const AnimationClip> AnimationClip::Parse(const std::string& name, const std::string& text,
                                                           const std::string& file) {
   Reader r{file};
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) r.Fail("/", "valid JSON");
+  json j;
+  if (std::string error = ParseJson(text, j); !error.empty()) r.Fail("/", "valid JSON (" + error + ")");
   if (!j.is_object()) r.Fail("/", "an object");
   auto clip = std::make_shared<AnimationClip>();
   clip->name = name;

@@ -523,7 +523,8 @@ void Engine::WriteTraceLine() {
   if (!trace_) return;
   nlohmann::json j;
   BuildTraceLine(&j);
-  trace_->out << j.dump() << '\n';
+  // Names from data may hold broken UTF-8; the line is still written.
+  trace_->out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   trace_->out.flush();
 }
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -57,7 +60,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
       throw std::runtime_error(fileName + ":" + std::to_string(lineNo) + ": " + what);
     };
     InputEvent e;
-    if (!ParseDouble(w[0], e.time) || e.time < 0) fail("expected a time in seconds, got '" + w[0] + "'");
+    if (!ParseDouble(w[0], e.time) || e.time < 0) fail("expected a time in seconds, got " + Excerpt(w[0]));
     if (w.size() < 3) fail("expected '<seconds> key|touch|pad|focus ...'");
     const std::string& kind = w[1];
     if (kind == "key") {
@@ -68,8 +71,8 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
       else if (w[2] == "up")
         e.action = InputEvent::Action::Up;
       else
-        fail("expected down or up, got '" + w[2] + "'");
-      if (!IsKnownKeyName(w[3])) fail("unknown key '" + w[3] + "'");
+        fail("expected down or up, got " + Excerpt(w[2]));
+      if (!IsKnownKeyName(w[3])) fail("unknown key " + Excerpt(w[3]));
       e.name = w[3];
     } else if (kind == "touch") {
       e.kind = InputEvent::Kind::Touch;
@@ -81,12 +84,12 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
       else if (w[2] == "up")
         e.action = InputEvent::Action::Up;
       else
-        fail("expected down, move or up, got '" + w[2] + "'");
+        fail("expected down, move or up, got " + Excerpt(w[2]));
       double x, y, p = -1;
-      if (!ParseInt(w[3], e.id) || e.id < 0) fail("expected a touch id, got '" + w[3] + "'");
-      if (!ParseDouble(w[4], x) || x < 0 || x > 1) fail("expected x in 0..1, got '" + w[4] + "'");
-      if (!ParseDouble(w[5], y) || y < 0 || y > 1) fail("expected y in 0..1, got '" + w[5] + "'");
-      if (w.size() == 7 && (!ParseDouble(w[6], p) || p < 0)) fail("expected a pressure >= 0, got '" + w[6] + "'");
+      if (!ParseInt(w[3], e.id) || e.id < 0) fail("expected a touch id, got " + Excerpt(w[3]));
+      if (!ParseDouble(w[4], x) || x < 0 || x > 1) fail("expected x in 0..1, got " + Excerpt(w[4]));
+      if (!ParseDouble(w[5], y) || y < 0 || y > 1) fail("expected y in 0..1, got " + Excerpt(w[5]));
+      if (w.size() == 7 && (!ParseDouble(w[6], p) || p < 0)) fail("expected a pressure >= 0, got " + Excerpt(w[6]));
       e.x = x;
       e.y = y;
       e.pressure = static_cast<float>(p);
@@ -96,7 +99,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
         e.action = InputEvent::Action::Set;
         double v;
         if (w.size() != 5) fail("expected '<seconds> pad axis <name> <value>'");
-        if (!ParseDouble(w[4], v) || v < -1 || v > 1) fail("expected an axis value in -1..1, got '" + w[4] + "'");
+        if (!ParseDouble(w[4], v) || v < -1 || v > 1) fail("expected an axis value in -1..1, got " + Excerpt(w[4]));
         e.name = w[3];
         e.value = static_cast<float>(v);
       } else if (w[2] == "button") {
@@ -107,10 +110,10 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
         else if (w[3] == "up")
           e.action = InputEvent::Action::Up;
         else
-          fail("expected down or up, got '" + w[3] + "'");
-        if (!ParseInt(w[4], e.id) || e.id < 0 || e.id > 15) fail("expected a button number 0..15, got '" + w[4] + "'");
+          fail("expected down or up, got " + Excerpt(w[3]));
+        if (!ParseInt(w[4], e.id) || e.id < 0 || e.id > 15) fail("expected a button number 0..15, got " + Excerpt(w[4]));
       } else {
-        fail("expected axis or button, got '" + w[2] + "'");
+        fail("expected axis or button, got " + Excerpt(w[2]));
       }
     } else if (kind == "focus") {
       e.kind = InputEvent::Kind::Focus;
@@ -120,9 +123,9 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
       else if (w[2] == "gained")
         e.focused = true;
       else
-        fail("expected lost or gained, got '" + w[2] + "'");
+        fail("expected lost or gained, got " + Excerpt(w[2]));
     } else {
-      fail("expected key, touch, pad or focus, got '" + kind + "'");
+      fail("expected key, touch, pad or focus, got " + Excerpt(kind));
     }
     script.events_.push_back(std::move(e));
   }
@@ -132,10 +135,16 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
 }
 
 InputScript InputScript::Load(const std::string& path) {
+  // A folder opens like a file on Linux and reads as nothing: a run with no
+  // input at all would pass for a good one.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw std::runtime_error(path + ": cannot read the input script: it is a folder");
   std::ifstream f(path, std::ios::binary);
   if (!f) throw std::runtime_error(path + ": cannot read the input script");
   std::ostringstream ss;
   ss << f.rdbuf();
+  if (f.bad()) throw std::runtime_error(path + ": cannot read the input script");
   return Parse(ss.str(), path);
 }
 

@@ -1,7 +1,9 @@
 // Messages for the person running the game: stderr, one line each.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -27,5 +29,11 @@ const char* DebugLevelName(DebugLevel level);
 
 void LogError(const std::string& message);
 void LogInfo(const std::string& message);
+
+// Text from a file or a flag, fit to quote in a message: at most `maxBytes`
+// of it, control bytes and broken UTF-8 written as \xNN, the rest of a longer
+// text counted instead of printed. Quoted in '...' unless `quoted` is false.
+inline constexpr size_t kExcerptBytes = 48;
+std::string Excerpt(std::string_view text, bool quoted = true, size_t maxBytes = kExcerptBytes);
 
 }  // namespace engine

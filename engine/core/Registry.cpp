@@ -5,6 +5,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Template.h"
 
@@ -16,7 +17,7 @@ std::string Describe(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "the string \"" + j.get<std::string>() + "\"";
+    case Json::value_t::string: return "the string " + ShowJson(j);
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: return "the number " + j.dump();

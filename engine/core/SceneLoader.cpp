@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
 #include "engine/core/Template.h"
 
 namespace engine {
@@ -26,6 +28,7 @@ struct Work {
   const Json* j;
   Entity* parent;
   std::vector<std::string> path;
+  int depth;  // levels of "children" above it
 };
 
 struct Builder {
@@ -36,11 +39,13 @@ struct Builder {
   // Entries still to build, the next one last: entities come out in the
   // file's order, each before its children, one at a time.
   std::vector<Work> work;
+  int depth = 0;  // of the entry being built
 
   // Builds the entry but not its children, which go onto `work`.
   Entity* BuildEntity(const Json& j, Entity* parent);
-  // Pushes the array's entries (below `parent`) so that the first comes next.
-  void Defer(const Json& entries, Entity* parent);
+  // Pushes the array's entries (below `parent`, `depth` levels down) so that
+  // the first comes next.
+  void Defer(const Json& entries, Entity* parent, int depth);
   // Builds the next entry; false when there is none.
   bool BuildNext();
   // A whole tree at once (templates).
@@ -119,15 +124,21 @@ Entity* Builder::BuildEntity(const Json& j, Entity* parent) {
       ctx.Pop();
     }
   });
-  field("children", [&](const Json& v) { Defer(v, e); });
+  field("children", [&](const Json& v) {
+    // The engine walks a hierarchy level by level (activation, transforms,
+    // teardown): a hostile file must not nest deep enough to run the stack out.
+    if (json_access::ArraySize(v, ctx) > 0 && depth + 1 > maxChildrenDepth)
+      ctx.Fail("children nested at most " + std::to_string(maxChildrenDepth) + " levels deep");
+    Defer(v, e, depth + 1);
+  });
   return e;
 }
 
-void Builder::Defer(const Json& entries, Entity* parent) {
+void Builder::Defer(const Json& entries, Entity* parent, int entriesDepth) {
   const size_t n = json_access::ArraySize(entries, ctx);
   for (size_t i = n; i-- > 0;) {
     ctx.Push(i);
-    work.push_back({&entries[i], parent, ctx.pathParts()});
+    work.push_back({&entries[i], parent, ctx.pathParts(), entriesDepth});
     ctx.Pop();
   }
 }
@@ -137,11 +148,13 @@ bool Builder::BuildNext() {
   Work next = std::move(work.back());
   work.pop_back();
   ctx.SetPathParts(std::move(next.path));
+  depth = next.depth;
   BuildEntity(*next.j, next.parent);
   return true;
 }
 
 Entity* Builder::BuildTree(const Json& j) {
+  depth = 0;
   Entity* root = BuildEntity(j, nullptr);
   while (BuildNext()) {
   }
@@ -214,11 +227,9 @@ auto Guarded(Engine& engine, Builder& b, F&& f) {
 }
 
 Json Parse(const std::string& text, const std::string& file) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw LoadError(file + ": not valid JSON: " + e.what());
-  }
+  Json doc;
+  if (std::string error = ParseJson(text, doc); !error.empty()) throw LoadError(file + ": not valid JSON: " + error);
+  return doc;
 }
 
 // Entity entries in the array and below them, for the share built. A walk
@@ -298,7 +309,7 @@ void SceneBuild::Impl::Sections() {
   }
   if (auto it = doc.find("entities"); it != doc.end()) {
     c.Push("entities");
-    builder->Defer(*it, nullptr);
+    builder->Defer(*it, nullptr, 0);
     c.Pop();
   }
 }
@@ -310,8 +321,15 @@ void SceneBuild::Impl::Clear() {
   phase = Phase::Done;
 }
 
+bool IsSceneName(const std::string& name) {
+  return !name.empty() && name.find("..") == std::string::npos && name.front() != '/' &&
+         name.find('\0') == std::string::npos;
+}
+
 SceneBuild::SceneBuild(Engine& engine, const std::string& sceneName, Layers* sceneLayers)
-    : impl_(std::make_unique<Impl>(engine, sceneName, "", "", sceneLayers)) {}
+    : impl_(std::make_unique<Impl>(engine, sceneName, "", "", sceneLayers)) {
+  if (!IsSceneName(sceneName)) throw LoadError("bad scene name " + Excerpt(sceneName));
+}
 
 SceneBuild::SceneBuild(Engine& engine, std::string text, std::string file, Layers* sceneLayers)
     : impl_(std::make_unique<Impl>(engine, "", std::move(text), std::move(file), sceneLayers)) {}

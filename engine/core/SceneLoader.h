@@ -8,6 +8,7 @@
 // On a templated entry, a component of a type the template's root already has
 // sets that component's fields (references resolve in the including file);
 // other components and children are added.
+// Children nest at most maxChildrenDepth levels below a file's top entity.
 #pragma once
 
 #include <memory>
@@ -25,6 +26,12 @@ class LoadContext;
 class Template;
 
 namespace SceneLoader {
+
+inline constexpr int maxChildrenDepth = 100;
+
+// A scene is named by its file in scenes/ without ".json": no folder climbing,
+// no absolute path.
+bool IsSceneName(const std::string& name);
 
 // A scene file read a piece at a time, so that a background load can spread
 // it over frames: Step() reads the file, then its sections, then one entity
@@ -55,6 +62,7 @@ class SceneBuild {
   std::unique_ptr<Impl> impl_;
 };
 
+// Throws LoadError for a name that is not a scene name or a scene that fails.
 // With `sceneLayers`, the scene's "layers" go into that table (a staged scene's
 // own) and its names are looked up there; without, into the running scene's.
 std::vector<Entity*> BuildScene(Engine& engine, const std::string& sceneName, Layers* sceneLayers = nullptr);

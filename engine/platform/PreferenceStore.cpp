@@ -1,8 +1,15 @@
 #include "engine/platform/PreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -37,10 +44,18 @@ PreferenceStore::PreferenceStore(const std::string& path) : path_(path) {
   if (!path_.empty()) Open();
 }
 
-PreferenceStore::~PreferenceStore() {
+PreferenceStore::~PreferenceStore() { CloseDatabase(); }
+
+void PreferenceStore::CloseDatabase() {
   if (put_) sqlite3_finalize(put_);
   if (del_) sqlite3_finalize(del_);
+  put_ = del_ = nullptr;
   if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+  // Closing any descriptor of the file drops SQLite's own locks on it, so the
+  // lock's descriptor goes last.
+  if (lockFd_ >= 0) close(lockFd_);
+  lockFd_ = -1;
 }
 
 std::string PreferenceStore::DefaultPath() {
@@ -58,52 +73,90 @@ void PreferenceStore::Fallback(const std::string& why) {
   problem_ = why;
   LogError("preferences at " + path_ + " are not usable (" + why +
            "); the file is left as it is and this session's settings and progress will not be saved");
-  if (put_) sqlite3_finalize(put_);
-  if (del_) sqlite3_finalize(del_);
-  put_ = del_ = nullptr;
-  if (db_) sqlite3_close(db_);
-  db_ = nullptr;
+  CloseDatabase();
   values_.clear();
 }
 
-bool PreferenceStore::Open() {
+// Looks at an existing file without writing anything to it or beside it.
+bool PreferenceStore::Probe() {
   std::error_code ec;
-  const bool exists = std::filesystem::exists(path_, ec);
-  const bool fresh = !exists || std::filesystem::file_size(path_, ec) == 0;
-  if (!exists) {
+  // A WAL beside the file means SQLite has been here (ours, after a crash): the
+  // probe reads it too. Otherwise the file is opened immutable, which takes no
+  // lock and makes no -wal or -shm file even when the header says WAL.
+  const bool hasWal = std::filesystem::exists(path_ + "-wal", ec);
+  std::string uri = "file://";
+  static const char* hex = "0123456789abcdef";
+  for (unsigned char c : std::filesystem::absolute(path_, ec).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  uri += hasWal ? "?mode=ro" : "?mode=ro&immutable=1";
+  sqlite3* probe = nullptr;
+  int rc = sqlite3_open_v2(uri.c_str(), &probe, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  std::string why = rc == SQLITE_OK ? "" : sqlite3_errstr(rc);
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(probe, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+      why = "not a valid database: " + std::string(sqlite3_errmsg(probe));
+    } else if (int step = sqlite3_step(st); step != SQLITE_ROW) {
+      why = "not a valid database: " + std::string(sqlite3_errmsg(probe));
+    } else {
+      // quick_check answers "ok" or one row per problem found.
+      const unsigned char* row = sqlite3_column_text(st, 0);
+      std::string first = row ? reinterpret_cast<const char*>(row) : "";
+      if (first != "ok") why = "not a valid database: " + Excerpt(first, false, 200);
+    }
+    if (st) sqlite3_finalize(st);
+    if (why.empty() && !ExpectedSchema(probe)) why = "not a preference store of this game";
+  }
+  sqlite3_close(probe);
+  if (!why.empty()) {
+    Fallback(why);
+    return false;
+  }
+  return true;
+}
+
+bool PreferenceStore::Open() {
+  // Only a regular file is ever opened (a FIFO would block for ever, a folder
+  // or a device is nobody's store); O_NONBLOCK keeps even the open from waiting.
+  lockFd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (lockFd_ < 0 && errno == ENOENT) {
+    std::error_code ec;
     auto dir = std::filesystem::path(path_).parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    lockFd_ = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
   }
-
-  // An existing file is first looked at read-only, so nothing is written to a
-  // file that turns out not to be ours.
-  if (!fresh) {
-    sqlite3* probe = nullptr;
-    int rc = sqlite3_open_v2(path_.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr);
-    bool ok = rc == SQLITE_OK;
-    std::string why = ok ? "" : sqlite3_errstr(rc);
-    if (ok) {
-      sqlite3_stmt* st = nullptr;
-      ok = sqlite3_prepare_v2(probe, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
-           sqlite3_step(st) == SQLITE_ROW &&
-           std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-      if (st) sqlite3_finalize(st);
-      if (!ok) why = "not a valid database: " + std::string(sqlite3_errmsg(probe));
-      if (ok && !ExpectedSchema(probe)) {
-        ok = false;
-        why = "not a preference store of this game";
-      }
-    }
-    sqlite3_close(probe);
-    if (!ok) {
-      Fallback(why);
-      return false;
-    }
+  if (lockFd_ < 0) {
+    Fallback(std::strerror(errno));
+    return false;
   }
+  struct stat st {};
+  if (fstat(lockFd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Fallback("not a regular file");
+    return false;
+  }
+  if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    Fallback(errno == EWOULDBLOCK ? "in use by another running copy of the game" : std::strerror(errno));
+    return false;
+  }
+  const bool fresh = st.st_size == 0;
+  if (!fresh && !Probe()) return false;
 
-  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     Fallback(sqlite3_errstr(rc));
+    return false;
+  }
+  // SQLite quietly opens a file it may not write read-only; every save would
+  // then fail.
+  if (sqlite3_db_readonly(db_, "main") != 0) {
+    Fallback("the file is read-only");
     return false;
   }
   sqlite3_busy_timeout(db_, 2000);

@@ -6,6 +6,11 @@
 // loss can at worst roll back the last moments. A file that cannot be opened or
 // is not a store of ours is reported once and never touched: the store then
 // runs on in-memory values for the session.
+//
+// One process writes a store at a time: it holds an exclusive lock on the file
+// while it is open, and a second game started on the same store is told once
+// that the store is in use and runs on defaults without saving (values are
+// read once at open and written back whole, so two writers would lose updates).
 #pragma once
 
 #include <map>
@@ -56,11 +61,14 @@ class PreferenceStore {
   using Value = std::variant<long long, double, std::string>;
 
   bool Open();
+  bool Probe();
   void Fallback(const std::string& why);
+  void CloseDatabase();
   void Write(const std::string& key, const Value& v);
 
   std::string path_;
   std::string problem_;
+  int lockFd_ = -1;  // holds the store's lock; closed only after the database
   sqlite3* db_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* del_ = nullptr;

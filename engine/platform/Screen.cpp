@@ -6,11 +6,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 ScreenInsets ParseScreenInsets(const std::string& text) {
   if (text.empty()) return {};
-  const std::string usage = "safe area '" + text + "': expected L,B,R,T (four pixel counts >= 0, e.g. 80,0,0,0)";
+  const std::string usage = "safe area " + Excerpt(text) + ": expected L,B,R,T (four pixel counts >= 0, e.g. 80,0,0,0)";
   std::vector<float> values;
   std::istringstream in(text);
   for (std::string part; std::getline(in, part, ',');) {

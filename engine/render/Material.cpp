@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 
 namespace engine {
 
@@ -105,8 +106,8 @@ namespace {
 std::shared_ptr<Material> ReadMaterialFile(Engine& engine, const std::string& name, const std::string& file,
                                            const std::string& text) {
   LoadContext ctx(engine, file);
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) ctx.Fail("valid JSON");
+  Json doc;
+  if (std::string error = ParseJson(text, doc); !error.empty()) ctx.Fail("valid JSON (" + error + ")");
   if (!doc.is_object()) ctx.Fail("a material object", &doc);
   auto m = std::make_shared<Material>();
   m->name = name;

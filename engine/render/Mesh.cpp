@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ struct Where {
   std::string path;
   [[noreturn]] void Fail(const std::string& expected, const Json* got = nullptr) const {
     std::string msg = file + ": " + (path.empty() ? "/" : path) + ": expected " + expected;
-    if (got) msg += ", got " + got->dump();
+    if (got) msg += ", got " + ShowJson(*got);
     throw LoadError(msg);
   }
   Where At(const std::string& key) const { return {file, path + "/" + key}; }
@@ -233,9 +234,9 @@ int ReadPart(Mesh& mesh, const Json& part, const Where& w) {
 }  // namespace
 
 Mesh Mesh::FromJson(const std::string& text, const std::string& file, const std::string& name) {
-  Json doc = Json::parse(text, nullptr, false);
+  Json doc;
   Where root{file, ""};
-  if (doc.is_discarded()) root.Fail("valid JSON");
+  if (std::string error = ParseJson(text, doc); !error.empty()) root.Fail("valid JSON (" + error + ")");
   if (!doc.is_object()) root.Fail("an object with \"parts\"");
   auto parts = doc.find("parts");
   if (parts == doc.end() || !parts->is_array() || parts->empty())

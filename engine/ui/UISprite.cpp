@@ -17,6 +17,7 @@
 #pragma GCC diagnostic pop
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 
 namespace engine {
 
@@ -66,8 +67,10 @@ std::shared_ptr<const UISprite> UISprite::Load(Engine& engine, const std::string
   }
   std::string file = "ui/" + name + ".json";
   std::string text = engine.assets().ReadText(file);
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) throw LoadError(file + ": expected a JSON object");
+  nlohmann::json j;
+  if (std::string error = ParseJson(text, j); !error.empty())
+    throw LoadError(file + ": expected valid JSON (" + error + ")");
+  if (!j.is_object()) throw LoadError(file + ": expected a JSON object");
   std::string shape = j.value("shape", "");
   if (shape != "circle" && shape != "ring" && shape != "box")
     throw LoadError(file + ": /shape: expected \"circle\", \"ring\" or \"box\"");

@@ -22,8 +22,11 @@ namespace game {
 
 namespace {
 
-// A count needs a template to make its instances from.
+// A count is from 0 to maxCount and needs a template to make its instances from.
 std::string CheckKind(const engine::TemplateRef& prefab, int count, const char* countName) {
+  if (count < 0 || count > GameObjectPool::maxCount)
+    return std::string(countName) + " must be from 0 to " + std::to_string(GameObjectPool::maxCount) + ", got " +
+           std::to_string(count);
   if (count > 0 && !prefab) return std::string(countName) + " is " + std::to_string(count) + " but its template is not set";
   return "";
 }

@@ -112,6 +112,9 @@ class GameObjectPool : public engine::Component {
   int planeSmokeSourceCount = 0;
   std::vector<PooledPlaneSmokeSource> pooledPlaneSmokeSource;
   static constexpr float homePositionSpacing = 75.0f;
+  // Every count is checked against it when the template loads: each instance
+  // is a live entity for the whole game.
+  static constexpr int maxCount = 1000;
   int i = 0;           // scratch loop index shared by the operations
   glm::vec3 vec{0.0f};  // scratch home position while instances are created
 

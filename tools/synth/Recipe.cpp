@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/JsonText.h"
+
 namespace synth {
 
 namespace {
@@ -74,10 +76,7 @@ class Reader {
     Fail(path + "/" + key, "expected one of " + expected + ", got " + Show(*it));
   }
 
-  static std::string Show(const json& j) {
-    std::string s = j.dump();
-    return s.size() > 40 ? s.substr(0, 40) + "..." : s;
-  }
+  static std::string Show(const json& j) { return engine::ShowJson(j); }
 
  private:
   static std::string List(std::initializer_list<const char*> keys) {
@@ -294,11 +293,7 @@ float NoteFrequency(const std::string& name) {
 Recipe ParseRecipe(const std::string& text, const std::string& file) {
   Reader r(file);
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    r.Fail("", std::string("expected valid JSON: ") + e.what());
-  }
+  if (std::string error = engine::ParseJson(text, j); !error.empty()) r.Fail("", "expected valid JSON: " + error);
   r.ExpectObject(j, "", {"sampleRate", "duration", "loop", "seed", "peak", "echo", "layers"});
   Recipe recipe;
   if (j.contains("sampleRate")) {
