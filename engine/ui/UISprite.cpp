@@ -71,7 +71,9 @@ std::shared_ptr<const UISprite> UISprite::Load(Engine& engine, const std::string
   if (std::string error = ParseJson(text, j); !error.empty())
     throw LoadError(file + ": expected valid JSON (" + error + ")");
   if (!j.is_object()) throw LoadError(file + ": expected a JSON object");
-  std::string shape = j.value("shape", "");
+  // value() would throw the library's own error for a shape that is no string.
+  auto shapeIt = j.find("shape");
+  std::string shape = shapeIt != j.end() && shapeIt->is_string() ? shapeIt->get<std::string>() : "";
   if (shape != "circle" && shape != "ring" && shape != "box")
     throw LoadError(file + ": /shape: expected \"circle\", \"ring\" or \"box\"");
   if (!j.contains("size") || !j["size"].is_number_integer() || j["size"].get<int>() < 1 || j["size"].get<int>() > 1024)

@@ -108,4 +108,28 @@ TEST(UISprite, LoadsPngsRightSideUpAndGeneratedShapes) {
   EXPECT_THROW(f.engine->assets().Get<engine::UISprite>("no_such_sprite"), engine::LoadError);
 }
 
+TEST(UISprite, MalformedShapeFilesNameTheFileAndThePlace) {
+  uitest::UiFixture f;
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/ui");
+  f.engine->assets().AddDir(dir.path());
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({ "shape": 57, "size": 32 })", "ui/bad0.json: /shape: expected"},
+      {R"({ "shape": "ring", "size": "big" })", "ui/bad1.json: /size: expected"},
+      {R"({ "shape": "ring", "size": 32, "thickness": 1e999 })", "ui/bad2.json: expected valid JSON (line 1, column"},
+      {R"({ "shape": "ring", "size": 32, "thickness": "x" })", "ui/bad3.json: /thickness: expected a number"},
+  };
+  int n = 0;
+  for (const auto& [text, message] : cases) {
+    const std::string name = "bad" + std::to_string(n++);
+    testsupport::WriteFile(dir.path() + "/ui/" + name + ".json", text);
+    try {
+      f.engine->assets().Get<engine::UISprite>(name);
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const engine::LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
