@@ -1,5 +1,7 @@
 #include "engine/core/JsonText.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -13,6 +15,7 @@ using Json = nlohmann::json;
 // Builds nothing: only notes where the parser gave up and why.
 struct ErrorFinder : nlohmann::json_sax<Json> {
   size_t position = 0;
+  size_t tokenSize = 0;
   std::string reason;
   bool null() override { return true; }
   bool boolean(bool) override { return true; }
@@ -26,8 +29,9 @@ struct ErrorFinder : nlohmann::json_sax<Json> {
   bool end_object() override { return true; }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t pos, const std::string& lastToken, const nlohmann::detail::exception& ex) override {
     position = pos;
+    tokenSize = lastToken.size();
     reason = ex.what();
     return false;
   }
@@ -54,9 +58,11 @@ std::string ParseJson(const std::string& text, Json& out) {
     finder.reason = first.what();
     finder.position = text.size();
     Json::sax_parse(text, &finder);
-    // The parser counts the byte that stopped it.
-    size_t at = finder.position > 0 ? finder.position - 1 : 0;
-    if (at > text.size()) at = text.size();
+    // The parser stands just past the token it could not take: point at where
+    // that token starts, or just past the end when the text stops short.
+    const size_t back = std::max<size_t>(finder.tokenSize, 1);
+    size_t at = finder.position > back ? finder.position - back : 0;
+    if (finder.position > text.size()) at = text.size();
     size_t line = 1, column = 1;
     for (size_t i = 0; i < at; ++i) {
       if (text[i] == '\n') {

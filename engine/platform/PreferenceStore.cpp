@@ -106,9 +106,12 @@ bool PreferenceStore::Probe() {
     } else if (int step = sqlite3_step(st); step != SQLITE_ROW) {
       why = "not a valid database: " + std::string(sqlite3_errmsg(probe));
     } else {
-      // quick_check answers "ok" or one row per problem found.
+      // quick_check answers "ok" or rows naming the problems, the first of
+      // them a list of lines: one line of it for the message.
       const unsigned char* row = sqlite3_column_text(st, 0);
       std::string first = row ? reinterpret_cast<const char*>(row) : "";
+      if (first.rfind("*** ", 0) == 0 && first.find('\n') != std::string::npos) first.erase(0, first.find('\n') + 1);
+      first = first.substr(0, first.find('\n'));
       if (first != "ok") why = "not a valid database: " + Excerpt(first, false, 200);
     }
     if (st) sqlite3_finalize(st);

@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -51,9 +54,23 @@ TEST(HeadlessRun, BadFlagsAndBadInputGetClearMessages) {
   struct Case {
     std::vector<std::string> args;
     int code;
-    std::string message;
+    std::string message;  // appears exactly once
+    size_t maxOutput = 0;  // bytes, when bounded
   };
   testsupport::WriteFile(dir.File("bad.txt"), "0 key down Left\n0.5 key sideways Left\n");
+  testsupport::WriteFile(dir.File("huge.txt"), "0 key down " + std::string(5'000'000, 'Q') + "\n");
+  testsupport::WriteFile(dir.File("binary.txt"), std::string("0 key down \x1b]0;owned\x07\0Left\n", 26));
+  std::filesystem::create_directory(dir.File("folder"));
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  // A game already running on this store.
+  engine::PreferenceStore running(dir.File("in-use.db"));
+  ASSERT_TRUE(running.persistent());
+  const std::vector<std::string> run = {"--headless", "--frames", "1", "--prefs", dir.File("p.db")};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = run;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
   const Case cases[] = {
       {{"--bogus"}, 2, "unknown option '--bogus'"},
       {{"--seed"}, 2, "--seed needs a value"},
@@ -62,17 +79,28 @@ TEST(HeadlessRun, BadFlagsAndBadInputGetClearMessages) {
       {{"--seconds", "1", "--frames", "2"}, 2, "give --seconds or --frames, not both"},
       {{"--render-scale", "0.4"}, 2, "--render-scale needs a number from 0.5 to 1, got '0.4'"},
       {{"--render-scale", "1.5x"}, 2, "--render-scale needs a number from 0.5 to 1"},
-      {{"--headless", "--frames", "1", "--input-script", dir.File("bad.txt"), "--prefs", dir.File("p.db")},
-       1,
-       "bad.txt:2: expected down or up, got 'sideways'"},
-      {{"--headless", "--frames", "1", "--scene", "nowhere", "--prefs", dir.File("p.db")},
-       1,
-       "scenes/nowhere.json: missing asset"},
+      {{"--safe-area", "80,0,0"}, 2, "safe area '80,0,0': expected L,B,R,T"},
+      {{"--scene", "../../tests/data/scenes/core_hooks"}, 2, "--scene needs the name of a file in assets/scenes"},
+      {{"--scene", "/etc/passwd"}, 2, "--scene needs the name of a file in assets/scenes"},
+      {{"--scene", ""}, 2, "--scene needs a value, got an empty one"},
+      {{"--prefs", ""}, 2, "--prefs needs a value, got an empty one"},
+      {with({"--input-script", dir.File("bad.txt")}), 1, "bad.txt:2: expected down or up, got 'sideways'"},
+      {with({"--input-script", dir.File("folder")}), 1, "folder: cannot read the input script: it is a folder"},
+      {with({"--input-script", dir.File("huge.txt")}), 1, "huge.txt:1: unknown key 'QQQQ", 2000},
+      {with({"--input-script", dir.File("binary.txt")}), 1, "unknown key '\\x1b]0;owned\\x07\\x00Left'"},
+      {with({"--scene", "nowhere"}), 1, "scenes/nowhere.json: missing asset"},
+      // Stores that cannot be used: one message, then the run goes on with defaults.
+      {{"--headless", "--frames", "1", "--prefs", dir.File("fifo")}, 0, "fifo are not usable (not a regular file)"},
+      {{"--headless", "--frames", "1", "--prefs", dir.File("in-use.db")}, 0,
+       "in-use.db are not usable (in use by another running copy of the game)"},
   };
   for (const auto& c : cases) {
     std::string out;
-    EXPECT_EQ(RunWingover(c.args, &out), c.code) << out;
-    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(RunWingover(c.args, &out), c.code) << out.substr(0, 2000);
+    const size_t at = out.find(c.message);
+    EXPECT_NE(at, std::string::npos) << out.substr(0, 2000);
+    EXPECT_TRUE(at == std::string::npos || out.find(c.message, at + 1) == std::string::npos) << out.substr(0, 2000);
+    EXPECT_TRUE(c.maxOutput == 0 || out.size() <= c.maxOutput) << out.size() << " bytes of output";
   }
   std::string help;
   EXPECT_EQ(RunWingover({"--help"}, &help), 0);

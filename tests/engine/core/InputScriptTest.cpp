@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/InputScript.h"
+#include "engine/core/Log.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -44,6 +46,37 @@ TEST(InputScript, MalformedLinesFailWithTheirLineNumber) {
     } catch (const std::runtime_error& e) {
       EXPECT_EQ(std::string(e.what()), message);
     }
+  }
+}
+
+TEST(InputScript, BadTokensAreQuotedAsShortPrintableExcerpts) {
+  const std::pair<std::string, std::string> cases[] = {
+      // A huge token is cut and counted, not echoed.
+      {"1 key down " + std::string(50'000'000, 'K') + "\n",
+       "s.txt:1: unknown key '" + std::string(engine::kExcerptBytes, 'K') + "'... (50000000 bytes)"},
+      // Control bytes and a NUL come out as escapes, so the message survives a terminal and a C string.
+      {std::string("1 key down \x1b[2J\0Left\n", 20), "s.txt:1: unknown key '\\x1b[2J\\x00Left'"},
+      {"1 touch down 0 0.5 \xff\xfe\n", "s.txt:1: expected y in 0..1, got '\\xff\\xfe'"},
+      // Well-formed UTF-8 stays readable.
+      {"1 key down 左\n", "s.txt:1: unknown key '左'"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      engine::InputScript::Parse(text, "s.txt");
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+}
+
+TEST(InputScript, AFolderIsNoScript) {
+  testsupport::TempDir dir;
+  try {
+    engine::InputScript::Load(dir.path());
+    ADD_FAILURE() << "a folder loaded as an empty script";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), dir.path() + ": cannot read the input script: it is a folder");
   }
 }
 

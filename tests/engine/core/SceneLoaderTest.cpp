@@ -83,7 +83,12 @@ TEST_F(Loader, MalformedFilesFailWithFilePathAndWhatWasExpected) {
     const char* message;
   };
   const Case cases[] = {
-      {R"({"entities": [)", "test.json: not valid JSON"},
+      {R"({"entities": [)", "test.json: not valid JSON: line 1, column 15"},
+      // Numbers too large for a double are bad JSON too, with their place.
+      {"{\"entities\": [\n  {\"position\": [1e999, 0, 0]}]}", "test.json: not valid JSON: line 2, column 17: number overflow"},
+      {R"({"entities": [{"components": [{"type": "Recorder", "value": 333e845}]}]})",
+       "test.json: not valid JSON: line 1, column 61: number overflow parsing '333e845'"},
+      {"{\"entities\": [{\"name\": \"\xff\"}]}", "test.json: not valid JSON: line 1"},
       {R"([1, 2])", "test.json: /: expected a scene object"},
       {R"({"entities": {}})", "test.json: /entities: expected an array, got an object"},
       {R"({"entities": [{"nmae": "x"}]})", "test.json: /entities/0/nmae: expected an entity key"},
@@ -217,6 +222,43 @@ TEST_F(Loader, MissingSceneNamesTheFile) {
     FAIL();
   } catch (const engine::LoadError& e) {
     EXPECT_NE(std::string(e.what()).find("scenes/no_such_scene.json: missing asset"), std::string::npos);
+  }
+  // A scene name never leaves the scenes folder.
+  for (const char* name : {"../templates/core_plane", "/etc/passwd", ""}) {
+    try {
+      engine->LoadSceneNow(name);
+      ADD_FAILURE() << "loaded " << name;
+    } catch (const engine::LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find("bad scene name"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Children nested `levels` deep below one top entity.
+std::string NestedScene(int levels) {
+  std::string text = R"({"entities": [)";
+  for (int i = 0; i < levels; ++i) text += R"({"children": [)";
+  text += "{}";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text + "]}";
+}
+
+TEST_F(Loader, ChildrenNestedDeeperThanTheLimitAreRefusedWithTheirPlace) {
+  auto roots = Load(NestedScene(engine::SceneLoader::maxChildrenDepth));
+  ASSERT_EQ(roots.size(), 1u);
+  engine->DestroyImmediate(roots[0]);
+  std::string place = "/entities/0";
+  for (int i = 0; i < engine::SceneLoader::maxChildrenDepth; ++i) place += "/children/0";
+  // 30,000 levels once ran the loader's stack out.
+  for (int levels : {engine::SceneLoader::maxChildrenDepth + 1, 30000}) {
+    try {
+      Load(NestedScene(levels));
+      ADD_FAILURE() << levels << " levels loaded";
+    } catch (const engine::LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find("test.json: " + place + "/children: expected children nested at most 100"),
+                std::string::npos)
+          << std::string(e.what()).substr(0, 300);
+    }
   }
 }
 

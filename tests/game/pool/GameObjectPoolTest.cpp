@@ -254,6 +254,10 @@ TEST(PoolLoad, BadPoolDataFailsAtLoadWithAReason) {
       {R"("debrisPrefab": "template:pool_debris", "debrisCount": 5)", "debrisCount must be at least 10"},
       {R"("bulletCount": 4)", "bulletCount is 4 but its template is not set"},
       {R"("missilePrefab": "template:no_such_missile", "missileCount": 1)", "no_such_missile"},
+      // Counts are bounded before a single instance is made.
+      {R"("bulletPrefab": "template:pool_bullet", "bulletCount": 2000000000)",
+       "bad_pool.json: /entities/0/components/0: GameObjectPool: bulletCount must be from 0 to 1000, got 2000000000"},
+      {R"("parachuteCount": -3)", "GameObjectPool: parachuteCount must be from 0 to 1000, got -3"},
   };
   for (const Case& c : cases) {
     std::string text = std::string(R"({ "entities": [ { "components": [ { "type": "GameObjectPool", )") +

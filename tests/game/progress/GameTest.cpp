@@ -1,10 +1,13 @@
 #include "game/progress/Game.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
+#include <random>
 
 #include "engine/platform/PreferenceStore.h"
 #include "game/RegisterGame.h"
@@ -214,6 +217,81 @@ TEST_F(GameTest, StatisticsAndAssetsSurviveAKilledProcessKeyByKey) {
   EXPECT_EQ(Game::playerAssets.credits, 100);
   EXPECT_EQ(store->GetString("playerassets_purchasedplanes"), "plane_01_kestrel,plane_02_swift,plane_04_heron");
   EXPECT_EQ(Game::playerAssets.PurchasedPlanesCount(), 3);
+}
+
+// Heavy writing through the game's own operations, killed at random moments:
+// after every kill the store passes SQLite's integrity check and holds every
+// value the child saw committed (or the one that was being written). Each
+// round adds a shot and a kill, a credit (back to 0 at the cap) and, every
+// 25th round, buys a plane.
+TEST_F(GameTest, KillsDuringHeavyWritingLoseNoCommittedValue) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  struct Seen {
+    int shots = 0, kills = 0, credits = 0, planes = 1;
+  };
+  constexpr int killCount = 10;
+  std::mt19937 random(25);
+  for (int k = 0; k < killCount; ++k) {
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(acks[0]);
+      engine::PreferenceStore childStore(path);
+      if (!childStore.persistent()) _exit(3);
+      SetPreferenceStore(&childStore);
+      Game::Init();
+      PlayerAssets& assets = Game::playerAssets;
+      for (;;) {
+        Game::StatsAddShotFired();
+        Game::StatsAddKill();
+        if (assets.MaxCreditsReached())
+          assets.ReduceCredits(assets.credits);
+        else
+          assets.AddCredits(1);
+        if (Game::stats.shotsFired % 25 == 0) assets.PurchasePlane("plane_" + std::to_string(Game::stats.shotsFired));
+        const Seen seen{Game::stats.shotsFired, Game::stats.kills, assets.credits, assets.PurchasedPlanesCount()};
+        if (write(acks[1], &seen, sizeof seen) != sizeof seen) _exit(4);
+      }
+    }
+    close(acks[1]);
+    // Let it run a random number of rounds, then kill it wherever it is.
+    const int rounds = std::uniform_int_distribution<int>(20, 300)(random);
+    Seen seen;
+    for (int i = 0; i < rounds; ++i)
+      ASSERT_EQ(read(acks[0], &seen, sizeof seen), static_cast<ssize_t>(sizeof seen)) << "the child stopped";
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
+    // The child ran ahead of the reading: its last report is its last whole round.
+    for (Seen later; read(acks[0], &later, sizeof later) == static_cast<ssize_t>(sizeof later);) seen = later;
+    close(acks[0]);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") << "after kill " << k;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    Use(std::make_unique<engine::PreferenceStore>(path));
+    ASSERT_TRUE(store->persistent()) << store->problem();
+    SCOPED_TRACE("after kill " + std::to_string(k));
+    EXPECT_GE(Game::stats.shotsFired, seen.shots);
+    EXPECT_LE(Game::stats.shotsFired, seen.shots + 1);
+    EXPECT_GE(Game::stats.kills, seen.kills);
+    EXPECT_LE(Game::stats.kills, seen.kills + 1);
+    const int credits = Game::playerAssets.credits;
+    EXPECT_TRUE(credits == seen.credits || credits == (seen.credits + 1) % (PlayerAssets::maxCredits + 1)) << credits;
+    EXPECT_GE(Game::playerAssets.PurchasedPlanesCount(), seen.planes);
+    EXPECT_LE(Game::playerAssets.PurchasedPlanesCount(), seen.planes + 1);
+    Use(std::make_unique<engine::PreferenceStore>());  // the next child owns the file
+  }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ struct Malformed {
 
 TEST(RecipeTest, MalformedRecipesNameFilePathAndExpectation) {
   const Malformed cases[] = {
-      {"{\"duration\": 1, \"layers\": [", "/", "expected valid JSON"},
+      {"{\"duration\": 1, \"layers\": [", "/", "expected valid JSON: line 1, column 28"},
+      {"{\"duration\": 1e999, \"layers\": [{}]}", "/", "expected valid JSON: line 1, column 14: number overflow"},
       {"[1, 2]", "/", "expected an object"},
       {"{\"layers\": [{}]}", "/duration", "length in seconds"},
       {"{\"duration\": \"long\", \"layers\": [{}]}", "/duration", "expected a number"},
