@@ -8,6 +8,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libsqlite3-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 
