@@ -26,6 +26,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/HookGuard.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -335,7 +336,8 @@ class LoadContext {
   Engine& engine;
   std::string file;
 
-  void Push(const std::string& key) { path_.push_back(std::string(1, '/').append(key)); }
+  // Keys come from the file: a path quotes them as short printable excerpts.
+  void Push(const std::string& key) { path_.push_back(std::string(1, '/').append(Excerpt(key, false))); }
   void Push(size_t index) { path_.push_back(std::string(1, '/').append(std::to_string(index))); }
   void Pop() { path_.pop_back(); }
   // Where we are, kept to come back to later (a scene read in steps).

@@ -89,6 +89,8 @@ TEST_F(Loader, MalformedFilesFailWithFilePathAndWhatWasExpected) {
       {R"({"entities": [{"components": [{"type": "Recorder", "value": 333e845}]}]})",
        "test.json: not valid JSON: line 1, column 61: number overflow parsing '333e845'"},
       {"{\"entities\": [{\"name\": \"\xff\"}]}", "test.json: not valid JSON: line 1"},
+      // A key from the file is quoted short and printable in the place.
+      {"{\"entities\": [{\"\\u001b[2J\": 1}]}", "test.json: /entities/0/\\x1b[2J: expected an entity key"},
       {R"([1, 2])", "test.json: /: expected a scene object"},
       {R"({"entities": {}})", "test.json: /entities: expected an array, got an object"},
       {R"({"entities": [{"nmae": "x"}]})", "test.json: /entities/0/nmae: expected an entity key"},
