@@ -55,6 +55,11 @@ class DebugCapture : public engine::DebugSink {
   engine::DebugSink* previous_;
 };
 
+// An integer as committed in the store file at `path`, read straight from the
+// database (a running game holds the store, so a second PreferenceStore on it
+// is refused); `fallback` when it is not there.
+long long StoredInt(const std::string& path, const std::string& key, long long fallback);
+
 // Runs the wingover binary with the arguments (no shell); returns its exit code.
 int RunWingover(const std::vector<std::string>& args, std::string* output = nullptr);
 

@@ -40,10 +40,7 @@ TEST_F(ImgFxPostprocessTest, ASwitchIsSavedAtOnceAndTheNextRunStartsWithIt) {
   engine->Frame();
   ASSERT_TRUE(fx->GetPostprocessingState());
   fx->DisablePostprocessing();
-  {
-    engine::PreferenceStore reader(prefs);  // what another process would read now
-    EXPECT_EQ(reader.GetInt("pref_hqgraphics", -1), 0);
-  }
+  EXPECT_EQ(testsupport::StoredInt(prefs, "pref_hqgraphics", -1), 0);  // what a later run would read now
   Start(prefs);
   fx = Spawn(kCamera)->GetComponent<game::ImgFxPostprocess>();
   engine->Frame();
