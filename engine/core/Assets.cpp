@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 std::shared_ptr<const void> Assets::Get(const std::string& kind, const std::string& name) {
@@ -11,10 +13,10 @@ std::shared_ptr<const void> Assets::Get(const std::string& kind, const std::stri
   auto it = cache_.find(key);
   if (it != cache_.end()) return it->second;
   auto loader = loaders_.find(kind);
-  if (loader == loaders_.end()) throw LoadError("unknown asset kind '" + kind + "' in '" + key + "'");
+  if (loader == loaders_.end()) throw LoadError("unknown asset kind " + Excerpt(kind) + " in " + Excerpt(key));
   if (name.empty() || name.find("..") != std::string::npos || name.find('/') == 0)
-    throw LoadError("bad asset name '" + key + "'");
-  if (!loading_.insert(key).second) throw LoadError("'" + key + "' refers to itself");
+    throw LoadError("bad asset name " + Excerpt(key));
+  if (!loading_.insert(key).second) throw LoadError(Excerpt(key) + " refers to itself");
   std::shared_ptr<const void> asset;
   try {
     asset = loader->second(name);

@@ -121,12 +121,12 @@ void FieldCodec<OperationRef>::Read(const Json& j, OperationRef& out, LoadContex
   std::string typeName = s.substr(slash + 1, dot - slash - 1);
   std::string op = s.substr(dot + 1);
   const Registry::ComponentInfo* info = ctx.engine.registry().Find(typeName);
-  if (!info) ctx.Fail("a registered component type, not '" + typeName + "'", &j);
+  if (!info) ctx.Fail("a registered component type, not " + Excerpt(typeName), &j);
   const Registry::OperationInfo* opInfo = info->FindOperation(op);
   if (!opInfo) {
     std::string ops;
     for (const auto& o : info->operations) ops += (ops.empty() ? "" : ", ") + o.name;
-    ctx.Fail("an operation of " + typeName + " (" + (ops.empty() ? "it has none" : ops) + "), not '" + op + "'", &j);
+    ctx.Fail("an operation of " + typeName + " (" + (ops.empty() ? "it has none" : ops) + "), not " + Excerpt(op), &j);
   }
   auto call = opInfo->call;
   auto isA = info->isA;
@@ -246,7 +246,7 @@ int LoadContext::Layer(const std::string& name, const Json* where) {
 }
 
 void LoadContext::AddId(const std::string& id, Entity* e) {
-  if (!ids_.emplace(id, e).second) Fail("a unique id, but '" + id + "' is used twice");
+  if (!ids_.emplace(id, e).second) Fail("a unique id, but " + Excerpt(id) + " is used twice");
 }
 
 void LoadContext::DeferReference(const std::string& ref, bool wantComponent, std::function<bool(Component&)> accepts,
@@ -269,17 +269,17 @@ void LoadContext::ResolveReferences() {
       id = id.substr(0, slash);
     }
     auto it = ids_.find(id);
-    if (it == ids_.end()) fail("reference '" + p.ref + "' names no entity of this file");
+    if (it == ids_.end()) fail("reference " + Excerpt(p.ref) + " names no entity of this file");
     Entity* e = it->second;
     if (!p.wantComponent) {
-      if (!typeName.empty()) fail("expected an entity reference \"#id\", got '" + p.ref + "'");
+      if (!typeName.empty()) fail("expected an entity reference \"#id\", got " + Excerpt(p.ref));
       p.apply(e, nullptr);
       continue;
     }
     const Registry::ComponentInfo* info = nullptr;
     if (!typeName.empty()) {
       info = engine.registry().Find(typeName);
-      if (!info) fail("reference '" + p.ref + "': no component type '" + typeName + "'");
+      if (!info) fail("reference " + Excerpt(p.ref) + ": no component type " + Excerpt(typeName));
     }
     Component* found = nullptr;
     for (const auto& c : e->components()) {
@@ -288,7 +288,7 @@ void LoadContext::ResolveReferences() {
       found = c.get();
       break;
     }
-    if (!found) fail("reference '" + p.ref + "': entity '" + id + "' has no component of the expected type");
+    if (!found) fail("reference " + Excerpt(p.ref) + ": entity " + Excerpt(id) + " has no component of the expected type");
     p.apply(e, found);
   }
   pending_.clear();

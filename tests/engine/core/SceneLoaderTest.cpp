@@ -91,6 +91,8 @@ TEST_F(Loader, MalformedFilesFailWithFilePathAndWhatWasExpected) {
       {"{\"entities\": [{\"name\": \"\xff\"}]}", "test.json: not valid JSON: line 1"},
       // A key from the file is quoted short and printable in the place.
       {"{\"entities\": [{\"\\u001b[2J\": 1}]}", "test.json: /entities/0/\\x1b[2J: expected an entity key"},
+      {"{\"entities\": [{\"components\": [{\"type\": \"Recorder\", \"other\": \"#\\u001b]0;x\"}]}]}",
+       "reference '#\\x1b]0;x' names no entity of this file"},
       {R"([1, 2])", "test.json: /: expected a scene object"},
       {R"({"entities": {}})", "test.json: /entities: expected an array, got an object"},
       {R"({"entities": [{"nmae": "x"}]})", "test.json: /entities/0/nmae: expected an entity key"},
