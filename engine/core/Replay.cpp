@@ -89,8 +89,11 @@ StateHashes HashState(Engine& engine) {
   }
   line.erase("realTime");
   line.erase("render");
-  out.emplace_back("clock", HashText(clock.dump()));
-  for (auto it = line.begin(); it != line.end(); ++it) out.emplace_back(it.key(), HashText(it.value().dump()));
+  // Text from a damaged store or data file may not be UTF-8: hashed replaced,
+  // as the trace writes it.
+  const auto text = [](const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
+  out.emplace_back("clock", HashText(text(clock)));
+  for (auto it = line.begin(); it != line.end(); ++it) out.emplace_back(it.key(), HashText(text(it.value())));
 
   Fnv entities;
   for (const auto& e : engine.entities()) {

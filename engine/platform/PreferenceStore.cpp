@@ -221,7 +221,9 @@ bool PreferenceStore::HasKey(const std::string& key) const { return values_.coun
 std::string PreferenceStore::ExportJson() const {
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [key, v] : values_) std::visit([&j, &k = key](const auto& x) { j[k] = x; }, v);
-  return j.dump();
+  // A damaged store may hold text that is not UTF-8: it goes out replaced
+  // rather than failing the whole export.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void PreferenceStore::ImportJson(const std::string& text) {

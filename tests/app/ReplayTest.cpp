@@ -1,6 +1,7 @@
 // Whole games recorded with --record and checked with --replay, through the
 // real executable.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -74,6 +75,23 @@ TEST_F(ReplayTest, AnAutopilotGameReplaysVerifiedAndAMovedEventDivergesAtItsFram
   ASSERT_NE(found, std::string::npos) << out << " (event moved from frame " << frame << ")";
   const std::string section = out.substr(found + at.size(), out.find('\'', found + at.size()) - found - at.size());
   EXPECT_TRUE(section == "audio" || section == "player") << out;
+}
+
+// A damaged store may hold text that is not UTF-8 (here the selected plane):
+// the run still records, and its replay verifies.
+TEST_F(ReplayTest, AStoreHoldingTextThatIsNotUtf8RecordsAndReplays) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.File("prefs.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                         "INSERT INTO prefs VALUES('player_selected_plane_id', CAST(X'FF41' AS TEXT));",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const std::string file = Record("odd.replay", "2");
+  std::string out;
+  EXPECT_EQ(Replay(file, out), 0) << out;
+  EXPECT_NE(out.find("replay verified: 120 frames"), std::string::npos) << out;
 }
 
 TEST_F(ReplayTest, AReplayCutInsideALinePlaysToItsLastWholeFrame) {
