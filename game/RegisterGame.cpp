@@ -3,7 +3,9 @@
 #include "engine/core/Registry.h"
 #include "game/ai/AIPlane.h"
 #include "game/ai/AIPlaneManager.h"
-#include "game/ai/AIPlaneStarter.h"
+#include "game/ai/AIPlaneCycle.h"
+#include "game/ai/AIPlaneBirthPlaceholder.h"
+#include "game/ai/Birthplace.h"
 #include "game/camera/RegisterCamera.h"
 #include "game/flight/Cannon.h"
 #include "game/flight/FlightModel.h"
@@ -23,6 +25,7 @@
 #include "game/progress/GameManager.h"
 #include "game/progress/LevelDefinitions.h"
 #include "game/progress/PlaneDefinitions.h"
+#include "game/world/WorldTilesStandIn.h"
 
 namespace game {
 
@@ -51,7 +54,10 @@ void RegisterComponents(engine::Registry& r) {
   PlayerPlaneStarter::Register(r);
   AIPlaneManager::Register(r);
   AIPlane::Register(r);
-  AIPlaneStarter::Register(r);
+  AIPlaneCycle::Register(r);
+  Birthplace::Register(r);
+  AIPlaneBirthPlaceholder::Register(r);
+  WorldTilesStandIn::Register(r);
   RegisterSoundBehavioursPool(r);
   RegisterCamera(r);
 }

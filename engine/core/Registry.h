@@ -189,6 +189,9 @@ class Registry {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<std::function<std::string(Component&)>> validators;  // "" when fine
+    // Checks against the layer table of the scene being read (a template's own
+    // copy is not checked: it learns its layers where it is placed).
+    std::vector<std::function<std::string(Component&, const Layers&)>> sceneValidators;
     const FieldInfo* FindField(const std::string& n) const;
     const OperationInfo* FindOperation(const std::string& n) const;
   };
@@ -240,11 +243,20 @@ class Registry {
       info_.validators.push_back([check](Component& c) { return check(static_cast<T&>(c)); });
       return *this;
     }
+    // A check that needs the layers of the scene being loaded (which, during a
+    // background load, are not yet the running scene's).
+    ComponentBuilder& ValidateInScene(std::function<std::string(T&, const Layers&)> check) {
+      info_.sceneValidators.push_back(
+          [check](Component& c, const Layers& layers) { return check(static_cast<T&>(c), layers); });
+      return *this;
+    }
     // Takes the fields, operations and checks of a registered base class.
     ComponentBuilder& Inherit(const ComponentInfo& base) {
       info_.fields.insert(info_.fields.end(), base.fields.begin(), base.fields.end());
       info_.operations.insert(info_.operations.end(), base.operations.begin(), base.operations.end());
       info_.validators.insert(info_.validators.end(), base.validators.begin(), base.validators.end());
+      info_.sceneValidators.insert(info_.sceneValidators.end(), base.sceneValidators.begin(),
+                                   base.sceneValidators.end());
       return *this;
     }
 

@@ -213,6 +213,11 @@ void Builder::Finish() {
       std::string problem = check(*b.component);
       if (!problem.empty()) throw LoadError(ctx.file + ": " + b.path + ": " + b.info->name + ": " + problem);
     }
+    if (ctx.addsLayers()) continue;  // a template's prototype: checked where it is placed
+    for (const auto& check : b.info->sceneValidators) {
+      std::string problem = check(*b.component, ctx.layers());
+      if (!problem.empty()) throw LoadError(ctx.file + ": " + b.path + ": " + b.info->name + ": " + problem);
+    }
   }
 }
 

@@ -164,6 +164,11 @@ glm::vec3 Transform::EulerFromQuat(const glm::quat& q) {
   return glm::vec3(Wrap360(glm::degrees(pitch)), Wrap360(glm::degrees(yaw)), Wrap360(glm::degrees(roll)));
 }
 
+float Transform::Angle(const glm::vec3& from, const glm::vec3& to) {
+  // atan2 of |a x b| and a . b keeps its precision near 0 and 180 degrees, where acos does not.
+  return glm::degrees(std::atan2(glm::length(glm::cross(from, to)), glm::dot(from, to)));
+}
+
 glm::quat Transform::LookRotation(const glm::vec3& forward, const glm::vec3& up) {
   float len = glm::length(forward);
   if (!(len > 1e-6f) || !std::isfinite(len)) return glm::quat(1, 0, 0, 0);

@@ -75,6 +75,8 @@ class Transform {
   // Rotation whose forward is `forward` and whose up is as close to `up` as possible.
   // A zero forward gives identity; a forward parallel to `up` turns +z straight onto it.
   static glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+  // Unsigned angle between two directions, degrees in [0, 180]; 0 when either is zero.
+  static float Angle(const glm::vec3& from, const glm::vec3& to);
 
  private:
   void MarkDirty();

@@ -20,15 +20,6 @@
 
 namespace game {
 
-namespace {
-
-// Unsigned angle in degrees; 0 for a zero vector.
-float AngleDegrees(const glm::vec3& a, const glm::vec3& b) {
-  return glm::degrees(std::atan2(glm::length(glm::cross(a, b)), glm::dot(a, b)));
-}
-
-}  // namespace
-
 void PlayerCannon::Init() {
   const GameManager* gm = gameManager.Get();
   const PlayerInput* input = gm ? gm->playerInput.Get() : nullptr;
@@ -67,7 +58,7 @@ void PlayerCannon::OnUpdate() {
         if (!fm || a->IsPresentFor() < aiPlaneProtectionAfterBirthPeriod) continue;
         const glm::vec3 to = fm->GetPosition() - position;
         aiPlaneDistance = glm::length(to);
-        aiPlaneOrientationAngle = AngleDegrees(travel, to);
+        aiPlaneOrientationAngle = engine::Transform::Angle(travel, to);
         if (aiPlaneDistance < autoFireMaxDistance && aiPlaneOrientationAngle < autoFireMaxAngle) {
           autofire = true;
           target_ = a;

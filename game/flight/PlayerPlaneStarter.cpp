@@ -11,19 +11,10 @@ namespace game {
 
 namespace {
 
-const char* PhaseName(Game::LevelPhase p) {
-  switch (p) {
-    case Game::LevelPhase::unset: return "unset";
-    case Game::LevelPhase::enemyAIFight: return "enemyAIFight";
-    case Game::LevelPhase::bossAIFight: return "bossAIFight";
-  }
-  return "";
-}
-
 void WriteGameTrace(void* out) {
   nlohmann::json& j = *static_cast<nlohmann::json*>(out);
   j["level"] = Game::level;
-  j["levelPhase"] = PhaseName(Game::levelPhase);
+  j["levelPhase"] = LevelPhaseName(Game::levelPhase);
   j["lives"] = Game::lives;
   j["kills"] = Game::kills;
   j["killsInLastLevel"] = Game::killsInLastLevel;

@@ -192,4 +192,13 @@ void Game::Register(engine::Registry& r) {
                                                  {"bossAIFight", LevelPhase::bossAIFight}});
 }
 
+const char* LevelPhaseName(Game::LevelPhase phase) {
+  switch (phase) {
+    case Game::LevelPhase::unset: return "unset";
+    case Game::LevelPhase::enemyAIFight: return "enemyAIFight";
+    case Game::LevelPhase::bossAIFight: return "bossAIFight";
+  }
+  return "unset";
+}
+
 }  // namespace game

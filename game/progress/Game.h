@@ -103,4 +103,7 @@ class Game {
   static void Register(engine::Registry& registry);
 };
 
+// "unset", "enemyAIFight" or "bossAIFight", as the trace writes the phase.
+const char* LevelPhaseName(Game::LevelPhase phase);
+
 }  // namespace game

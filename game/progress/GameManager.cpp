@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "game/ai/AIPlane.h"
 #include "game/ai/AIPlaneManager.h"
 #include "game/camera/FollowPlayer.h"
 #include "game/flight/Cannon.h"
@@ -20,6 +21,7 @@
 #include "game/progress/LevelDefinitions.h"
 #include "game/sound/SoundAlert.h"
 #include "game/sound/SoundManager.h"
+#include "game/world/WorldTilesStandIn.h"
 
 namespace game {
 
@@ -31,6 +33,7 @@ void GameManager::GameBegin(bool completelyNewCampaign) {
   if (completelyNewCampaign) {
     Game::InitNewGameValues();
     Game::StatsAddGame();
+    if (AIPlaneManager* ai = aiPlaneManager.Get()) ai->NewGameAIPlaneSetup();
   } else {
     // The interface's playing state and the white flash come with the
     // interface and the screen fader.
@@ -111,6 +114,17 @@ void GameManager::AIPlaneHit() {
   // The HUD refreshes here once the game has it.
 }
 
+void GameManager::IncrementKills() { Game::IncrementKills(); }
+
+void GameManager::AIPlaneShotDown(AIPlane& aiPlaneDown) {
+  // The level rises (a boss) before the kill counts, so a boss's kill counts towards the new level.
+  if (AIPlaneManager* ai = aiPlaneManager.Get()) ai->AIPlaneShotDown(aiPlaneDown);
+  IncrementKills();
+  // The white flash comes with the screen fader.
+}
+
+void GameManager::AIPlaneCrashed(AIPlane& aiPlaneDown) { aiPlaneDown.CreateAfterTimeout(); }
+
 void GameManager::WritePartsTrace(void* json) const {
   nlohmann::json& j = *static_cast<nlohmann::json*>(json);
   j["falling"] = PartsFalling();
@@ -125,6 +139,7 @@ void GameManager::Register(engine::Registry& r) {
       .Field("gameObjectPool", &GameManager::gameObjectPool)
       .Field("levelDefinitions", &GameManager::levelDefinitions)
       .Field("aiPlaneManager", &GameManager::aiPlaneManager)
+      .Field("worldTileManager", &GameManager::worldTileManager)
       .Field("soundManager", &GameManager::soundManager)
       .Field("player", &GameManager::player)
       .Field("playerPlane", &GameManager::playerPlane)

@@ -16,6 +16,7 @@ class Registry;
 
 namespace game {
 
+class AIPlane;
 class AIPlaneManager;
 class Cannon;
 class GameIndependents;
@@ -26,6 +27,7 @@ class Player;
 class PlayerInput;
 class PlayerPlane;
 class SoundManager;
+class WorldTilesStandIn;
 
 class GameManager : public engine::Component {
  public:
@@ -35,6 +37,7 @@ class GameManager : public engine::Component {
   engine::Handle<GameObjectPool> gameObjectPool;
   engine::Handle<LevelDefinitions> levelDefinitions;
   engine::Handle<AIPlaneManager> aiPlaneManager;
+  engine::Handle<WorldTilesStandIn> worldTileManager;  // where AI planes are born
   engine::Handle<SoundManager> soundManager;
   engine::Handle<Player> player;
   engine::Handle<PlayerPlane> playerPlane;
@@ -50,8 +53,15 @@ class GameManager : public engine::Component {
   // Once per death, in the frame the player's plane broke.
   void PlayerDead(bool planeShotDown);
   bool HasLastLive() const;  // fewer than 2 lives
+  void IncrementKills();
   // An AI plane lost a hit point.
   void AIPlaneHit();
+  // An AI plane's model was shot down: the AI plane manager decides about
+  // phases and re-creation first, then the kill counts.
+  void AIPlaneShotDown(AIPlane& aiPlaneDown);
+  // An AI plane crashed without being shot down: it comes back after its
+  // timeout and counts for nothing.
+  void AIPlaneCrashed(AIPlane& aiPlaneDown);
 
   // Plane parts report coming off and settling, for the trace.
   void CountPartIndependent() { ++partsIndependent_; }

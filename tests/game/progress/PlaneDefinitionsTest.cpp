@@ -65,7 +65,11 @@ TEST_F(DefinitionsTest, LookupByIdentifier) {
 }
 
 TEST_F(DefinitionsTest, MalformedTablesAreRejectedAtLoadWithTheReason) {
-  const std::string six = R"({ "enemiesSimultaneously": 1 },{},{},{},{},)";
+  // Five levels of enemies without a boss, before the sixth.
+  const std::string bossless = R"({ "enemiesSimultaneously": 1, "enemyAIPlanePrefabs": ["template:damage_plane"] })";
+  std::string six;
+  for (int n = 0; n < 5; ++n) six += bossless + ",";
+  auto table = [&](const std::string& last) { return R"({ "type": "LevelDefinitions", "levels": [ )" + six + last + " ] }"; };
   struct Case {
     std::string components, expected;
   };
@@ -79,16 +83,35 @@ TEST_F(DefinitionsTest, MalformedTablesAreRejectedAtLoadWithTheReason) {
       {Catalogue(PlaneEntry("template:flight_plane") + "," + PlaneEntry("template:flight_plane_bare")),
        "planes/1/model: the plane template \"flight_plane_bare\" needs a PlaneSpecifics on its root entity"},
       {R"({ "type": "LevelDefinitions", "levels": [ {}, {} ] })", "an entry for each of the 6 levels"},
-      {R"({ "type": "LevelDefinitions", "levels": [ )" + six + R"({ "bossAIPlanePrefab": "template:flight_plane" } ] })",
-       "last level and must have no bossAIPlanePrefab"},
-      {R"({ "type": "LevelDefinitions", "levels": [ )" + six + R"({ "enemiesSimultaneously": 4 } ] })",
+      {table(R"({ "enemiesSimultaneously": 1, "enemyAIPlanePrefabs": ["template:damage_plane"],
+                  "bossAIPlanePrefab": "template:damage_plane" })"),
+       "levels/5 is the last level and must have no bossAIPlanePrefab"},
+      {table(bossless + R"(, { "enemiesSimultaneously": 1, "enemyAIPlanePrefabs": ["template:damage_plane"],
+                               "bossAIPlanePrefab": "template:damage_plane" })"),
+       "levels/6 is the last level and must have no bossAIPlanePrefab"},
+      {table(R"({ "enemiesSimultaneously": 4, "enemyAIPlanePrefabs": ["template:damage_plane"] })"),
        "levels/5/enemiesSimultaneously must be 0..3"},
+      // Opening with a boss it does not have: no enemies, or none to draw from.
+      {table(R"({ "enemiesSimultaneously": 0, "enemyAIPlanePrefabs": ["template:damage_plane"] })"),
+       "levels/5 has no bossAIPlanePrefab, so it needs enemiesSimultaneously of at least 1 and at least one "
+       "enemyAIPlanePrefabs entry"},
+      {table(R"({ "enemiesSimultaneously": 2 })"), "levels/5 has no bossAIPlanePrefab"},
+      // A model an AI slot could not fly, break or read.
+      {table(R"({ "enemiesSimultaneously": 1, "enemyAIPlanePrefabs": ["template:damage_plane", "template:flight_plane"] })"),
+       "levels/5/enemyAIPlanePrefabs/1 (template flight_plane) needs a PlaneBehavioralModel on its root"},
+      {table(R"({ "enemiesSimultaneously": 1, "enemyAIPlanePrefabs": ["template:damage_plane"],
+                  "aiPlanePrefabs": ["template:pool_empty"] })"),
+       "levels/5/aiPlanePrefabs/0 (template pool_empty) needs a FlightModel on its root"},
+      {table(R"({ "enemiesSimultaneously": 1, "enemyAIPlanePrefabs": [null] })"),
+       "levels/5/enemyAIPlanePrefabs/0 must name a plane template"},
   };
   for (const Case& c : cases) {
     std::string message = LoadError(c.components);
     EXPECT_NE(message.find(c.expected), std::string::npos) << "got: " << message;
   }
-  EXPECT_EQ(LoadError(R"({ "type": "LevelDefinitions", "levels": [ )" + six + "{} ] }"), "");
+  EXPECT_EQ(LoadError(table(bossless)), "");
+  EXPECT_EQ(LoadError(table(R"({ "enemiesSimultaneously": 3, "enemyAIPlanePrefabs": ["template:damage_plane"],
+                                 "aiPlanePrefabs": ["template:damage_plane"] })")), "");
 }
 
 }  // namespace
