@@ -7,6 +7,9 @@
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "game/RegisterGame.h"
+#include "game/ai/AIPlane.h"
+#include "game/ai/AIPlaneManager.h"
+#include "game/progress/GameManager.h"
 
 namespace bench {
 
@@ -28,18 +31,27 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const std::string& sceneText) {
   return e;
 }
 
-std::string PlayerAndDroneScene(float autoFireMaxAngle, const std::string& droneStarter, const std::string& more) {
-  return std::string(R"({ "layers": ["Debris", "Plane", "Plane Part"],
-  "physics": { "layerCollisions": [["Debris", "Debris", false], ["Plane", "Plane Part", false]] },
+std::string PlayerAndEnemyScene(float autoFireMaxAngle, const std::string& enemy, const std::string& slotFields,
+                                const std::string& more) {
+  std::string level = R"({ "enemiesSimultaneously": 1, "enemyAIPlanePrefabs": ["template:)" + enemy + R"("] })";
+  std::string levels;
+  for (int n = 0; n < 6; ++n) levels += (n ? ", " : "") + level;
+  return std::string(R"({ "layers": ["Debris", "Plane", "Plane Part", "enemy AI Plane Part", "AI Plane Cycle"],
+  "physics": { "layerCollisions": [["Debris", "Debris", false], ["Plane", "Plane Part", false],
+    ["Plane", "enemy AI Plane Part", false], ["AI Plane Cycle", "Default", false], ["AI Plane Cycle", "Debris", false],
+    ["AI Plane Cycle", "Plane", false], ["AI Plane Cycle", "Plane Part", false],
+    ["AI Plane Cycle", "enemy AI Plane Part", false], ["AI Plane Cycle", "AI Plane Cycle", false]] },
   "entities": [
   { "name": "Camera", "tag": "MainCamera" },
-  { "name": "Definitions", "components": [ { "type": "PlaneDefinitions", "planes": [
-    { "readableName": "Kestrel", "model": "template:plane_01_kestrel", "publicInPlaneSelectPanel": true } ] } ] },
+  { "id": "defs", "name": "Definitions", "components": [ { "type": "PlaneDefinitions", "planes": [
+    { "readableName": "Kestrel", "model": "template:plane_01_kestrel", "publicInPlaneSelectPanel": true } ] },
+    { "type": "LevelDefinitions", "levels": [ )") + levels + R"( ] } ] },
   { "id": "gm", "name": "Game Manager", "components": [
-    { "type": "GameManager", "gameObjectPool": "#pool/GameObjectPool", "aiPlaneManager": "#gm/AIPlaneManager",
-      "soundManager": "#sound/SoundManager", "player": "#player/Player", "playerPlane": "#player/PlayerPlane",
-      "playerInput": "#player/PlayerInput" },
-    { "type": "AIPlaneManager", "aiPlanes": [ "#drone/AIPlane" ] },
+    { "type": "GameManager", "gameObjectPool": "#pool/GameObjectPool", "levelDefinitions": "#defs/LevelDefinitions",
+      "aiPlaneManager": "#gm/AIPlaneManager", "soundManager": "#sound/SoundManager", "player": "#player/Player",
+      "playerPlane": "#player/PlayerPlane", "playerInput": "#player/PlayerInput" },
+    { "type": "AIPlaneManager", "gameManager": "#gm/GameManager", "levelDefinitions": "#defs/LevelDefinitions",
+      "aiPlanes": [ "#enemy/AIPlane" ] },
     { "type": "PlayerPlaneStarter", "gameManager": "#gm/GameManager" } ] },
   { "template": "object_pool", "id": "pool", "components": [ { "type": "GameObjectPool", "gameManager": "#gm/GameManager" } ] },
   { "template": "sound_manager", "id": "sound", "components": [ { "type": "SoundManager", "gameManager": "#gm/GameManager",
@@ -54,16 +66,21 @@ std::string PlayerAndDroneScene(float autoFireMaxAngle, const std::string& drone
     "children": [
       { "template": "engine_sound", "id": "engine" },
       { "id": "gun", "components": [
-        { "type": "PlayerCannon", "gameManager": "#gm/GameManager", "cannon": "#gun/Cannon", "autoFireMaxAngle": )") +
+        { "type": "PlayerCannon", "gameManager": "#gm/GameManager", "cannon": "#gun/Cannon", "autoFireMaxAngle": )" +
          std::to_string(autoFireMaxAngle) + R"(,
           "autoFireMaxDistance": 130, "autoFireCannonSpread": 1.5 },
         { "type": "Cannon", "gameManager": "#gm/GameManager" } ] } ] },
-  { "id": "drone", "position": [0, 25, -60], "components": [
-    { "type": "AIPlane", "gameManager": "#gm/GameManager", "aiPlaneEngineSound": "#drone_engine/PlaneEngineSound" },
-    { "type": "AIPlaneStarter", "planePrefab": "template:drone_01_target")" +
-         droneStarter + R"( } ],
-    "children": [ { "template": "engine_sound", "id": "drone_engine" } ] })" +
-         more + "\n] }";
+  { "template": "ai_plane_slot", "id": "enemy", "components": [
+    { "type": "AIPlane", "aiPlaneInstance": "enemyAIPlane", "gameManager": "#gm/GameManager",
+      "soundManager": "#sound/SoundManager", "recreateTimeout": 0)" +
+         slotFields + R"( } ] })" + more + "\n] }";
+}
+
+bool WaitForEnemy(engine::Engine& e, int frames) {
+  const game::GameManager* gm = e.FindComponent<game::GameManager>();
+  const game::AIPlane* slot = gm && gm->aiPlaneManager ? gm->aiPlaneManager->aiPlanes[0].Get() : nullptr;
+  for (int n = 0; slot && !slot->IsPresent() && n < frames; ++n) e.Frame();
+  return slot && slot->IsPresent();
 }
 
 }  // namespace bench

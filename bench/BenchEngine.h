@@ -12,11 +12,17 @@ class Engine;
 namespace bench {
 std::unique_ptr<engine::Engine> MakeGameEngine(const std::string& sceneText);
 
-// A game scene of the player's side and one target drone ("#drone", 60 units
-// ahead at the flight level 25): the game's pool and sound manager, the
-// kestrel as the player's plane, its gun's cone `autoFireMaxAngle` degrees
-// either side. `droneStarter` is the fields of the drone's AIPlaneStarter
-// after its template; `more` adds entities (a leading comma each).
-std::string PlayerAndDroneScene(float autoFireMaxAngle, const std::string& droneStarter = "",
+// A game scene of the player's side and one enemy slot ("#enemy", the AI
+// slot template): the game's pool and sound manager, the kestrel as the
+// player's plane at the flight level 25, its gun's cone `autoFireMaxAngle`
+// degrees either side, and a level table of `enemy` alone in every level,
+// without a boss, so that the one enemy comes back after each loss. There is
+// no world: a new enemy is born at the origin (see HoldEnemy). `slotFields`
+// adds fields to the slot's AIPlane (a leading comma); `more` adds entities
+// (a leading comma each).
+std::string PlayerAndEnemyScene(float autoFireMaxAngle, const std::string& enemy, const std::string& slotFields = "",
                                 const std::string& more = "");
+
+// Runs frames until the scene's first AI slot holds a model, at most `frames`.
+bool WaitForEnemy(engine::Engine& e, int frames = 600);
 }  // namespace bench

@@ -1,11 +1,12 @@
-// A drone shot apart while the player blinks: the player's plane held still,
-// invulnerable again every two seconds, its gun on auto-fire at a target
-// drone circling 60 units ahead over ground and a lake. Hits take hit points
-// and shed parts, the drone breaks, its parts fall, smoke, sink and settle,
-// and a new drone comes half a second later, all through the real frame loop.
-// Frames are told apart by what happened in them, so that the counters show
-// what a frame of blinking, smoke, falling, sinking and settling allocates
-// (nothing), and what a hit and a new drone cost.
+// An enemy shot apart while the player blinks: the player's plane held still,
+// invulnerable again every two seconds, its gun on auto-fire at an enemy (the
+// raven, four hit points) kept circling 60 units ahead over ground and a lake.
+// Hits take hit points and shed parts, the enemy breaks, its parts fall,
+// smoke, sink and settle, and its slot brings a new one half a second later
+// (a level without a boss sends its enemy for ever), all through the real
+// frame loop. Frames are told apart by what happened in them, so that the
+// counters show what a frame of blinking, smoke, falling, sinking and
+// settling allocates (nothing), and what a hit and a new enemy cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,10 +27,10 @@
 
 namespace {
 
-// Ground on one side of the drone's circle, a lake on the other; a new drone
+// Ground on one side of the enemy's circle, a lake on the other; a new enemy
 // half a second after each break.
 std::string Scene() {
-  return bench::PlayerAndDroneScene(25, R"(, "recreateTimeout": 0.5)", R"(,
+  return bench::PlayerAndEnemyScene(25, "ai_enemy_04_raven", R"(, "recreateTimeout": 0.5)", R"(,
   { "name": "Ground", "tag": "Ground", "position": [-250, -5, 0], "components": [
     { "type": "BoxCollider", "size": [500, 10, 1000] } ] },
   { "name": "Lake", "tag": "Water", "position": [250, -15, 0], "components": [
@@ -44,9 +45,20 @@ size_t LiveEntities(const engine::Engine& e) {
   return n;
 }
 
-void BM_DroneShotApartWhileThePlayerBlinks(benchmark::State& state) {
+// The slot's AI steering is not the point here: a new enemy is put 60 ahead
+// of the player, and every enemy keeps turning left.
+void Steer(game::AIPlane& slot, engine::Handle<engine::Entity>& steered) {
+  if (!slot.IsPresent()) return;
+  if (slot.plane.Get() != steered.Get()) {
+    steered = slot.plane;
+    slot.flightModel->transform().SetPosition({0, 25, -60});
+  }
+  slot.flightModel->FlightControlTurnLeft(false);
+}
+
+void BM_EnemyShotApartWhileThePlayerBlinks(benchmark::State& state) {
   auto e = bench::MakeGameEngine(Scene());
-  e->Frame();
+  bench::WaitForEnemy(*e);
   game::GameManager* gm = e->FindComponent<game::GameManager>();
   game::FlightModel* plane = gm->playerInput->flightModel.Get();
   game::PlaneBehavioralModel* player = gm->playerInput->planeBehavioralModel.Get();
@@ -54,9 +66,13 @@ void BM_DroneShotApartWhileThePlayerBlinks(benchmark::State& state) {
   plane->AdjustTurnManually(0);
   game::AIPlane& slot = *gm->aiPlaneManager->aiPlanes[0].Get();
   const game::GameObjectPool& pool = *e->FindComponent<game::GameObjectPool>();
-  e->RunFrames(1200);  // a few drones broken: every smoke source and bullet has been round
+  engine::Handle<engine::Entity> steered;
+  for (int n = 0; n < 1200; ++n) {  // a few enemies broken: every smoke source and bullet has been round
+    Steer(slot, steered);
+    e->Frame();
+  }
 
-  // Frames by what happened in them: a new drone, a hit, a part settling or an
+  // Frames by what happened in them: a new enemy, a hit, a part settling or an
   // entity going (a trail faded out, a part with nothing to hold it), or
   // nothing but flight, blinking, smoke, falling and sinking.
   enum Kind { created, hit, settled, quiet, kinds };
@@ -67,6 +83,7 @@ void BM_DroneShotApartWhileThePlayerBlinks(benchmark::State& state) {
   bool present = slot.isPresent;
   for (auto _ : state) {
     if (frames % 120 == 0) player->InvulnerabilityBegin();  // blinking all along
+    Steer(slot, steered);
     const uint64_t before = bench::AllocationCount();
     e->Frame();
     const uint64_t made = bench::AllocationCount() - before;
@@ -98,15 +115,15 @@ void BM_DroneShotApartWhileThePlayerBlinks(benchmark::State& state) {
   state.counters["allocs_per_quiet_frame"] = per(allocs[quiet], count[quiet]);
   state.counters["allocs_per_hit"] = per(allocs[hit], count[hit]);
   state.counters["allocs_per_settle_or_end"] = per(allocs[settled], count[settled]);
-  state.counters["allocs_per_new_drone"] = per(allocs[created], count[created]);
+  state.counters["allocs_per_new_enemy"] = per(allocs[created], count[created]);
   state.counters["quiet_frames_share"] = per(count[quiet], frames);
   state.counters["hits_per_second"] = per(count[hit] * 60, frames);
-  state.counters["drones_broken"] = broken;
+  state.counters["enemies_broken"] = broken;
   state.counters["sinking_seen"] = sinking;
   state.counters["smoke_in_play_max"] = mostSmoke;
   state.counters["parts_falling_max"] = mostFalling;
   state.counters["parts_settled"] = gm->PartsSettled();
 }
-BENCHMARK(BM_DroneShotApartWhileThePlayerBlinks)->MinTime(3.0);
+BENCHMARK(BM_EnemyShotApartWhileThePlayerBlinks)->MinTime(3.0);
 
 }  // namespace

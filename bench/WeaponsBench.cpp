@@ -1,7 +1,7 @@
-// A drone under fire: the game's pool and sound manager, the player's plane
-// held still with its gun on auto-fire at a drone 60 units ahead, through the
-// real frame loop. Every frame the gun checks and fires, bullets fly, stop on
-// the drone with their puff and go back to the pool, so a steady frame shows
+// An enemy under fire: the game's pool and sound manager, the player's plane
+// held still with its gun on auto-fire at an enemy held still 60 units ahead,
+// through the real frame loop. Every frame the gun checks and fires, bullets
+// fly, stop on the enemy with their puff and go back to the pool, so a steady frame shows
 // what firing, flight, impacts, returns and puffs cost, and that they allocate
 // nothing.
 #include <benchmark/benchmark.h>
@@ -25,20 +25,22 @@
 namespace {
 
 std::unique_ptr<engine::Engine> MakeEngine() {
-  auto e = bench::MakeGameEngine(bench::PlayerAndDroneScene(12));
-  e->Frame();
-  // Both stand still, the plane facing the drone; the drone keeps turning on the spot.
+  auto e = bench::MakeGameEngine(bench::PlayerAndEnemyScene(12, "ai_enemy_04_raven"));
+  bench::WaitForEnemy(*e);
+  // Both stand still, the plane facing the enemy.
   game::GameManager* gm = e->FindComponent<game::GameManager>();
   game::FlightModel* plane = gm->playerInput->flightModel.Get();
   plane->AdjustModelForwardSpeed(0);
   plane->AdjustTurnManually(0);
-  gm->aiPlaneManager->aiPlanes[0]->flightModel->AdjustModelForwardSpeed(0);
+  game::AIPlane& slot = *gm->aiPlaneManager->aiPlanes[0].Get();
+  slot.flightModel->AdjustModelForwardSpeed(0);
+  slot.flightModel->transform().SetPosition({0, 25, -60});
   // It takes every hit and never breaks: this is the weapons' cost (the break-up has its own benchmark).
-  gm->aiPlaneManager->aiPlanes[0]->planeBehavioralModel->hitpoints = 1 << 30;
+  slot.planeBehavioralModel->hitpoints = 1 << 30;
   return e;
 }
 
-void BM_DroneUnderFire(benchmark::State& state) {
+void BM_EnemyUnderFire(benchmark::State& state) {
   auto e = MakeEngine();
   const game::GameObjectPool& pool = *e->FindComponent<game::GameObjectPool>();
   e->RunFrames(600);  // every bullet and puff of the pool has been round at least once
@@ -62,6 +64,6 @@ void BM_DroneUnderFire(benchmark::State& state) {
   state.counters["bullets_in_play_max"] = mostBullets;
   state.counters["puffs_in_play_max"] = mostPuffs;
 }
-BENCHMARK(BM_DroneUnderFire)->MinTime(2.0);
+BENCHMARK(BM_EnemyUnderFire)->MinTime(2.0);
 
 }  // namespace

@@ -137,13 +137,14 @@ TEST(HeadlessRun, WithoutAScriptTheDemoPilotFliesEveryManoeuvreReproducibly) {
   EXPECT_TRUE(quick);
 }
 
-// The same demo flight seen through the weapons and the engine sound: the new
-// plane comes down, the gun fires at the drones, the pool lends bullets and
-// puffs, and the engine's pitch follows the boost, the slowdown and the heading.
-TEST(HeadlessRun, TheDemoFlightFiresAtTheDronesAndTheEngineFollowsTheFlight) {
+// A demo flight seen through the weapons and the engine sound: the new plane
+// comes down, the gun fires at the AI planes that cross its path, the pool
+// lends bullets and puffs, and the engine's pitch follows the boost, the
+// slowdown and the heading.
+TEST(HeadlessRun, TheDemoFlightFiresAtAIPlanesAndTheEngineFollowsTheFlight) {
   testsupport::TempDir dir;
   std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--seed", "3", "--seconds", "20", "--trace", dir.File("t.jsonl"), "--prefs",
+  ASSERT_EQ(RunWingover({"--headless", "--seed", "1", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs",
                          dir.File("p.db")},
                         &out),
             0)
@@ -160,7 +161,8 @@ TEST(HeadlessRun, TheDemoFlightFiresAtTheDronesAndTheEngineFollowsTheFlight) {
   double worstPitch = 0;
   for (size_t k = 0; k < trace.size(); ++k) {
     const auto& w = trace[k]["weapons"];
-    if (w["firing"].get<bool>()) targets.insert(w["target"].get<std::string>());
+    // The target is null once its model is gone: the gun may fire on until its next check.
+    if (w["firing"].get<bool>() && w["target"].is_string()) targets.insert(w["target"].get<std::string>());
     EXPECT_GE(w["shotsFired"].get<int>(), shots);
     shots = w["shotsFired"].get<int>();
     mostBullets = std::max(mostBullets, trace[k]["pool"]["bullet"].get<int>());
@@ -176,7 +178,7 @@ TEST(HeadlessRun, TheDemoFlightFiresAtTheDronesAndTheEngineFollowsTheFlight) {
     worstPitch = std::max(worstPitch, std::abs(trace[k]["audio"]["engine"]["pitch"].get<double>() - expected));
   }
   EXPECT_FALSE(targets.empty());
-  for (const std::string& t : targets) EXPECT_EQ(t.rfind("drone_", 0), 0u) << t;
+  for (const std::string& t : targets) EXPECT_EQ(t.rfind("ai_", 0), 0u) << t;
   EXPECT_GT(shots, 5);
   EXPECT_GT(mostBullets, 1);
   EXPECT_GT(mostPuffs, 0);
@@ -248,10 +250,10 @@ TEST(HeadlessRun, TheCameraLagsInABoostAndWidensItsViewWithBoostAndSlowdown) {
   EXPECT_EQ(engine::PreferenceStore(prefs).GetInt("pref_hqgraphics", -1), 0);
 }
 
-// Half a minute of the demo flight: the gun takes hit points off a drone,
-// parts come off and fall, and settle one after another; no slot stays empty
-// for good.
-TEST(HeadlessRun, TheDemoFlightShootsDronesApartAndTheirPartsFallAndSettle) {
+// Half a minute of the demo flight: the gun takes hit points off AI planes,
+// parts come off and fall, and settle one after another; a lost plane's slot
+// fills again.
+TEST(HeadlessRun, TheDemoFlightShootsAIPlanesApartAndTheirPartsFallAndSettle) {
   testsupport::TempDir dir;
   std::string out;
   ASSERT_EQ(RunWingover({"--headless", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
@@ -261,29 +263,94 @@ TEST(HeadlessRun, TheDemoFlightShootsDronesApartAndTheirPartsFallAndSettle) {
   const std::vector<nlohmann::json> trace = ReadTrace(dir.File("t.jsonl"));
   ASSERT_GT(trace.size(), 1700u);
   double firstLoss = -1, firstFall = -1, firstSunk = -1;
-  int sunk = 0, fewestPresent = 4;
-  std::vector<int> hitpoints;
+  int sunk = 0, broke = 0, back = 0;
+  std::vector<nlohmann::json> last;
   for (const auto& f : trace) {
     const auto& slots = f["ai"]["slots"];
-    if (hitpoints.empty()) hitpoints.assign(slots.size(), -1);
+    if (last.empty()) last.assign(slots.begin(), slots.end());
     for (size_t n = 0; n < slots.size(); ++n) {
-      if (!slots[n].contains("hitpoints")) continue;
-      const int hp = slots[n]["hitpoints"].get<int>();
-      if (hitpoints[n] >= 0 && hp < hitpoints[n] && firstLoss < 0) firstLoss = f["time"].get<double>();
-      hitpoints[n] = hp;
+      const auto& now = slots[n];
+      const auto& before = last[n];
+      if (before["present"].get<bool>() && now["present"].get<bool>() &&
+          now["hitpoints"].get<int>() < before["hitpoints"].get<int>() && firstLoss < 0)
+        firstLoss = f["time"].get<double>();
+      if (before["present"].get<bool>() && !now["present"].get<bool>() && now["broken"].get<bool>()) {
+        ++broke;
+        if (firstLoss < 0) firstLoss = f["time"].get<double>();  // a one-hit plane
+      }
+      if (!before["present"].get<bool>() && now["present"].get<bool>() && before["broken"].get<bool>()) ++back;
+      last[n] = now;
     }
-    fewestPresent = std::min(fewestPresent, f["ai"]["present"].get<int>());
     if (f["parts"]["falling"].get<int>() > 0 && firstFall < 0) firstFall = f["time"].get<double>();
     EXPECT_GE(f["parts"]["sunk"].get<int>(), sunk);
     sunk = f["parts"]["sunk"].get<int>();
     if (sunk > 0 && firstSunk < 0) firstSunk = f["time"].get<double>();
   }
-  ASSERT_GT(firstLoss, 0) << "no drone lost a hit point";
+  ASSERT_GT(firstLoss, 0) << "no AI plane lost a hit point";
   EXPECT_GE(firstFall, firstLoss);
   EXPECT_GT(firstSunk, firstFall);
   EXPECT_GE(sunk, 3);
-  EXPECT_LT(fewestPresent, 4);  // a drone broke
-  EXPECT_EQ(trace.back()["ai"]["present"], 4);  // and came back
+  EXPECT_GE(broke, 1);
+  EXPECT_GE(back, 1);
+}
+
+// Ninety seconds of the game with the demo pilot: every slot's first plane
+// comes after its timeout and shift, each plane at the flight level, nearly
+// all of them (the 25th candidate stands when none fits) between the two
+// distances from the player and ahead of the camera; free planes leave at the
+// world's border and come back; the boss waits for its duel.
+TEST(HeadlessRun, AIPlanesComeAfterTheirTimeoutsAheadOfTheCameraAndFreePlanesCycle) {
+  testsupport::TempDir dir;
+  std::string out;
+  ASSERT_EQ(RunWingover({"--headless", "--seed", "3", "--seconds", "90", "--trace", dir.File("ai.jsonl"), "--prefs",
+                         dir.File("p.db")},
+                        &out),
+            0)
+      << out;
+  const std::vector<nlohmann::json> trace = ReadTrace(dir.File("ai.jsonl"));
+  ASSERT_EQ(trace.size(), 5400u);
+  // The scene's values: flight level 25, close 150, distant 400, 75 degrees
+  // either side of the camera, which never turns and looks 55 degrees down.
+  const glm::vec3 view(0, -std::sin(glm::radians(55.0f)), std::cos(glm::radians(55.0f)));
+  const double firstAt[] = {3, 4.5, 6, 4, 4, 6, 8, 10};  // timeout + shift; enemies 2-3 and the boss never come
+  auto v3 = [](const nlohmann::json& p) { return glm::vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>()); };
+  std::vector<double> first(8, -1);
+  std::vector<bool> was(8, false);
+  int births = 0, fitting = 0, recycled = 0;
+  for (const auto& f : trace) {
+    const auto& slots = f["ai"]["slots"];
+    ASSERT_EQ(slots.size(), 8u);
+    for (size_t n = 0; n < 8; ++n) {
+      const bool present = slots[n]["present"].get<bool>();
+      if (present && !was[n]) {
+        if (first[n] < 0) first[n] = f["sceneTime"].get<double>();
+        ++births;
+        const glm::vec3 at = v3(slots[n]["position"]);
+        EXPECT_EQ(at.y, 25);
+        const float d = glm::distance(at, v3(f["player"]["position"]));
+        const glm::vec3 to = at - v3(f["camera"]["position"]);
+        const float angle = glm::degrees(std::acos(glm::dot(view, glm::normalize(to))));
+        fitting += d > 150 && d < 400 && angle < 75;
+      }
+      if (!present && was[n] && !slots[n]["broken"].get<bool>()) {
+        EXPECT_EQ(slots[n]["kind"], "free");
+        ++recycled;
+      }
+      was[n] = present;
+    }
+  }
+  for (size_t n = 0; n < 8; ++n) {
+    SCOPED_TRACE(n);
+    if (n == 1 || n == 2 || n == 3) {
+      EXPECT_LT(first[n], 0);
+      continue;
+    }
+    EXPECT_GE(first[n], firstAt[n]);
+    EXPECT_LT(first[n], firstAt[n] + 0.05);
+  }
+  EXPECT_GE(births, 8);
+  EXPECT_GE(fitting * 10, births * 8);
+  EXPECT_GE(recycled, 2);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@
 #include "game/RegisterGame.h"
 #include "game/ai/AIPlane.h"
 #include "game/ai/AIPlaneManager.h"
-#include "game/ai/AIPlaneStarter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/world/WorldTilesStandIn.h"
 #include "game/camera/CameraBaseFOV.h"
 #include "game/camera/CameraFrustum.h"
 #include "game/camera/FollowPlayer.h"
@@ -248,8 +249,11 @@ TEST_F(GameSceneTest, CataloguePlanesCarryTheirWeaponsAndVolumes) {
   EXPECT_EQ(doubles, 2);
 }
 
-// The player's side and four target drones, one ahead of each start heading.
-TEST_F(GameSceneTest, TheGameSceneHasThePlayersSideAndADroneAheadOfEveryHeading) {
+// The player's side and the AI's: eight slots of one template in the
+// manager's order (three enemies, the boss, four free planes) with their
+// kinds, timeouts and shifts, engines quiet enough that all seven that can
+// fly at once stay below the player's, the world stand-in and its border.
+TEST_F(GameSceneTest, TheGameSceneHasThePlayersSideAndEightAISlots) {
   engine->LoadSceneNow("game");
   engine->RunFrames(2);
   GameManager* gm = engine->FindComponent<GameManager>();
@@ -257,7 +261,8 @@ TEST_F(GameSceneTest, TheGameSceneHasThePlayersSideAndADroneAheadOfEveryHeading)
   EXPECT_EQ(gm->entity().name, "Game Manager");
   EXPECT_EQ(&gm->cannon->entity(), &gm->entity());
   EXPECT_EQ(&gm->missileLauncher->entity(), &gm->entity());
-  ASSERT_TRUE(gm->player && gm->playerPlane && gm->playerInput && gm->soundManager && gm->gameObjectPool);
+  ASSERT_TRUE(gm->player && gm->playerPlane && gm->playerInput && gm->soundManager && gm->gameObjectPool &&
+              gm->levelDefinitions && gm->worldTileManager);
   engine::Entity& root = gm->playerInput->entity();
   EXPECT_EQ(&gm->player->entity(), &root);
   EXPECT_EQ(&gm->playerPlane->entity(), &root);
@@ -275,74 +280,182 @@ TEST_F(GameSceneTest, TheGameSceneHasThePlayersSideAndADroneAheadOfEveryHeading)
   EXPECT_TRUE(gm->player->playerLocator);
   ASSERT_TRUE(gm->playerPlane->modelBirthplace);
 
-  const glm::vec3 birth = gm->playerPlane->modelBirthplace->transform().position();
-  std::set<std::string> drones;
-  ASSERT_EQ(gm->aiPlaneManager->aiPlanes.size(), 4u);
-  for (float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
-    SCOPED_TRACE(heading);
-    const glm::vec3 travel = engine::Transform::QuatFromEuler({0, heading, 0}) * glm::vec3(0, 0, -1);
-    int ahead = 0;
-    for (const auto& h : gm->aiPlaneManager->aiPlanes) {
-      const AIPlane& a = *h.Get();
-      ASSERT_TRUE(a.IsPresent() && a.flightModel && a.aiPlaneEngineSound);
-      const glm::vec3 to = a.flightModel->GetPosition() - birth;
-      if (glm::dot(to, travel) > 120 && glm::dot(to, travel) < 180 && glm::length(to - travel * glm::dot(to, travel)) < 40)
-        ++ahead;
-      EXPECT_EQ(a.flightModel->entity().tag, "AIPlane");
-      EXPECT_TRUE(a.aiPlaneEngineSound->isPlaying());
-      EXPECT_LT(a.aiPlaneEngineSound->defaultPlaneEngineSoundVolume, engineSound->defaultPlaneEngineSoundVolume);
-      drones.insert(a.flightModel->entity().name);
-    }
-    EXPECT_EQ(ahead, 1);
+  const AIPlaneManager& manager = *gm->aiPlaneManager.Get();
+  EXPECT_EQ(manager.gameManager.Get(), gm);
+  EXPECT_EQ(manager.levelDefinitions.Get(), gm->levelDefinitions.Get());
+  EXPECT_EQ(manager.spawnAheadCameraAngle, 75);
+  using Kind = AIPlane::AIPlaneInstance;
+  const std::vector<std::pair<Kind, float>> slots = {
+      {Kind::enemyAIPlane, 0}, {Kind::enemyAIPlane, 1.5f}, {Kind::enemyAIPlane, 3}, {Kind::bossAIPlane, 0},
+      {Kind::AIPlane, 0},      {Kind::AIPlane, 2},         {Kind::AIPlane, 4},      {Kind::AIPlane, 6}};
+  ASSERT_EQ(manager.aiPlanes.size(), slots.size());
+  float engines = 0;
+  for (size_t n = 0; n < slots.size(); ++n) {
+    SCOPED_TRACE(n);
+    const AIPlane& a = *manager.aiPlanes[n].Get();
+    EXPECT_EQ(a.aiPlaneInstance, slots[n].first);
+    EXPECT_EQ(a.recreateTimeoutInstanceShift, slots[n].second);
+    EXPECT_GT(a.recreateTimeout, 0);
+    EXPECT_EQ(a.gameManager.Get(), gm);
+    EXPECT_EQ(a.soundManager.Get(), gm->soundManager.Get());
+    EXPECT_EQ(a.entity().transform().position(), glm::vec3(0.0f));  // followers keep their offsets from it
+    ASSERT_TRUE(a.aiPlaneEngineSound && a.locator && a.planeLabelSprite);
+    EXPECT_EQ(a.aiPlaneEngineSound->entity().parent(), &a.entity());
+    EXPECT_TRUE(a.planeLabelSprite->billboard);
+    EXPECT_FALSE(a.IsPresent());  // nothing before its timeout
+    if (slots[n].first != Kind::bossAIPlane) engines += a.aiPlaneEngineSound->defaultPlaneEngineSoundVolume;
   }
-  EXPECT_GE(drones.size(), 2u);
-  for (const std::string& name : drones) EXPECT_NE(engine->assets().FindFile("meshes/" + name + "_fuselage.json"), "");
+  EXPECT_LT(engines, engineSound->defaultPlaneEngineSoundVolume);
+  const WorldTilesStandIn& world = *gm->worldTileManager.Get();
+  ASSERT_EQ(world.borders.size(), 4u);
+  for (const auto& b : world.borders) EXPECT_EQ(engine->layers().LayerToName(b->layer), "World Border");
+  auto* physics = engine->GetSubsystem<engine::PhysicsWorld>();
+  const int border = engine->layers().NameToLayer("World Border"), cycle = engine->layers().NameToLayer("AI Plane Cycle");
+  for (int l = 0; l < engine->layers().count(); ++l) {
+    EXPECT_EQ(physics->GetLayerCollision(cycle, l), l == border) << engine->layers().LayerToName(l);
+    EXPECT_EQ(physics->GetLayerCollision(border, l), l == cycle) << engine->layers().LayerToName(l);
+  }
 }
 
-// Flying straight on, the new plane comes down to its flight level, its gun
-// finds the drone ahead and its bullets stop on it; the drones keep circling
-// where they are.
-TEST_F(GameSceneTest, TheGunFindsTheDroneAheadAndItsBulletsStopOnIt) {
+// The level table's opponents: 1, 2, 2, 3, 3, 3 enemies at once, lists that
+// grow from two templates to six with catalogue planes among them from level
+// 3, free planes in every level, bosses of levels 1-5 twice an enemy's size
+// with rising hit points and 1, 1, 2, 2, 3 parachutes, none in level 6.
+TEST_F(GameSceneTest, TheLevelTableSendsMoreAndTougherOpponentsLevelByLevel) {
+  engine->LoadSceneNow("game");
+  const LevelDefinitions& d = *engine->FindComponent<LevelDefinitions>();
+  PlaneDefinitions& catalogue = *engine->FindComponent<PlaneDefinitions>();
+  auto inCatalogue = [&](const engine::TemplateRef& t) { return catalogue.GetPlaneModelByID(t.name) != nullptr; };
+  auto width = [](const engine::TemplateRef& t) {
+    return t.get()->root().GetComponent<engine::BoxCollider>()->size.x;
+  };
+  ASSERT_EQ(d.levels.size(), 6u);
+  const int together[] = {1, 2, 2, 3, 3, 3};
+  const int drops[] = {1, 1, 2, 2, 3};
+  std::set<std::string> enemies, bosses, free;
+  float enemyWidth = 0, bossWidth = 0;
+  int enemyCount = 0, lastBossHitpoints = 0;
+  size_t lastListSize = 0;
+  for (size_t n = 0; n < 6; ++n) {
+    SCOPED_TRACE(n);
+    const Level& l = d.levels[n];
+    EXPECT_EQ(l.enemiesSimultaneously, together[n]);
+    EXPECT_GE(l.enemyAIPlanePrefabs.size(), lastListSize);
+    lastListSize = l.enemyAIPlanePrefabs.size();
+    int catalogued = 0;
+    for (const auto& t : l.enemyAIPlanePrefabs) {
+      if (inCatalogue(t)) {
+        ++catalogued;
+        continue;
+      }
+      enemies.insert(t.name);
+      enemyWidth += width(t);
+      ++enemyCount;
+      const PlaneSpecifics& s = *t.get()->root().GetComponent<PlaneSpecifics>();
+      EXPECT_GE(s.hitpoints, 1);
+      EXPECT_LE(s.hitpoints, 4);
+      EXPECT_NE(s.opponentAttackMode, PlaneSpecifics::OpponentAttackMode::none);
+    }
+    EXPECT_EQ(catalogued > 0, n >= 2);
+    EXPECT_FALSE(l.aiPlanePrefabs.empty());
+    for (const auto& t : l.aiPlanePrefabs) {
+      free.insert(t.name);
+      EXPECT_EQ(t.get()->root().GetComponent<PlaneSpecifics>()->opponentAttackMode,
+                PlaneSpecifics::OpponentAttackMode::none);
+    }
+    if (n == 5) {
+      EXPECT_FALSE(l.bossAIPlanePrefab);
+      continue;
+    }
+    ASSERT_TRUE(l.bossAIPlanePrefab);
+    bosses.insert(l.bossAIPlanePrefab.name);
+    bossWidth += width(l.bossAIPlanePrefab);
+    const PlaneSpecifics& s = *l.bossAIPlanePrefab.get()->root().GetComponent<PlaneSpecifics>();
+    EXPECT_EQ(s.parachuteDrop, drops[n]);
+    EXPECT_GT(s.hitpoints, lastBossHitpoints);
+    lastBossHitpoints = s.hitpoints;
+  }
+  EXPECT_EQ(d.levels.front().enemyAIPlanePrefabs.size(), 2u);
+  EXPECT_EQ(d.levels.back().enemyAIPlanePrefabs.size(), 6u);
+  EXPECT_GE(d.levels[0].bossAIPlanePrefab.get()->root().GetComponent<PlaneSpecifics>()->hitpoints, 8);
+  EXPECT_LE(lastBossHitpoints, 30);
+  EXPECT_GE(lastBossHitpoints, 25);
+  EXPECT_GE(enemies.size(), 6u);
+  EXPECT_EQ(bosses.size(), 5u);
+  EXPECT_EQ(free, (std::set<std::string>{"ai_free_glider", "ai_free_freighter", "ai_free_saucer"}));
+  const float ratio = (bossWidth / 5) / (enemyWidth / static_cast<float>(enemyCount));
+  EXPECT_GT(ratio, 1.7f);
+  EXPECT_LT(ratio, 2.6f);
+  // The six enemies differ in silhouette, speed, engine and weapon.
+  std::set<std::string> clips, weapons;
+  std::set<float> speeds, spans;
+  for (const std::string& name : enemies) {
+    const engine::Template& t = *engine->assets().Get<engine::Template>(name);
+    const PlaneSpecifics& s = *t.root().GetComponent<PlaneSpecifics>();
+    clips.insert(std::to_string(static_cast<int>(s.engineSound)));
+    weapons.insert(std::to_string(static_cast<int>(s.opponentAttackMode)) + (s.opponentMissileTwins ? "x2" : ""));
+    speeds.insert(t.root().GetComponent<FlightModel>()->forwardSpeed);
+    spans.insert(t.root().GetComponent<engine::BoxCollider>()->size.x);
+  }
+  EXPECT_EQ(clips.size(), enemies.size());
+  EXPECT_EQ(speeds.size(), enemies.size());
+  EXPECT_EQ(spans.size(), enemies.size());
+  EXPECT_EQ(weapons, (std::set<std::string>{"1", "1x2", "2"}));  // missile, twin missiles, cannon
+}
+
+// Flying on with no input, the first planes come after their timeouts, at
+// the flight level, neither too near nor too far, ahead of the camera.
+TEST_F(GameSceneTest, TheFirstAIPlanesComeAtTheFlightLevelAheadOfTheCamera) {
   engine->LoadSceneNow("game");
   engine->Frame();
   GameManager* gm = engine->FindComponent<GameManager>();
   ASSERT_NE(gm, nullptr);
-  std::vector<glm::vec3> slots;
-  for (const auto& h : gm->aiPlaneManager->aiPlanes) slots.push_back(h->entity().transform().position());
-  bool hit = false;
-  while (engine->time().time < 8 && !hit) {
+  const AIPlaneManager& manager = *gm->aiPlaneManager.Get();
+  const float level = gm->playerPlane->modelBirthplace->transform().position().y;
+  const engine::Transform& camera = gm->playerInput->mainCamera->transform();
+  const double begun = engine->time().sceneTime;
+  std::vector<bool> seen(manager.aiPlanes.size(), false);
+  int births = 0, fitting = 0;
+  while (engine->time().time < 12) {
     engine->Frame();
-    for (const auto& r : gm->gameObjectPool->pooledBullet) {
-      const Bullet& b = *r.bullet.Get();
-      // Stopped, still by a drone: a hit, not the air burst far beyond it.
-      if (r.inGame && !b.moveFwd->enabled() && b.entity().tag == "BulletPlayer")
-        for (const auto& h : gm->aiPlaneManager->aiPlanes)
-          if (const FlightModel* fm = h->flightModel.Get())
-            hit = hit || glm::distance(b.transform().position(), fm->GetPosition()) < 8;
+    for (size_t n = 0; n < seen.size(); ++n) {
+      const AIPlane& a = *manager.aiPlanes[n].Get();
+      if (!a.IsPresent() || seen[n]) continue;
+      seen[n] = true;
+      ++births;
+      EXPECT_GE(a.isPresentSince, begun + a.recreateTimeout + a.recreateTimeoutInstanceShift - 1e-3) << n;
+      const glm::vec3 at = a.flightModel->GetPosition();
+      EXPECT_EQ(at.y, level);
+      const float d = glm::distance(at, gm->playerInput->flightModel->GetPosition());
+      const float angle = engine::Transform::Angle(camera.forward(), at - camera.position());
+      fitting += d > gm->playerPlane->aiPlaneCloseMaxDistance && d < gm->playerPlane->aiPlaneDistantMinDistance &&
+                 angle < manager.spawnAheadCameraAngle;
     }
   }
-  EXPECT_TRUE(hit);
-  EXPECT_GT(Game::stats.shotsFired, 0);
-  for (size_t n = 0; n < slots.size(); ++n) {
-    if (const FlightModel* fm = gm->aiPlaneManager->aiPlanes[n]->flightModel.Get()) {
-      EXPECT_LT(glm::distance(fm->GetPosition(), slots[n]), 45);
-    }
-  }
+  EXPECT_EQ(births, 5);  // the first enemy and four free planes; the boss waits for its duel
+  EXPECT_GE(fitting, births - 1);  // the 25th candidate stands when none fits
 }
 
-// Every plane of the catalogue and every drone comes apart: the root keeps
+// Every plane of the catalogue and every AI template comes apart: the root keeps
 // no mesh (it would neither blink nor fall), each part has its own mesh, a
 // kinematic body and a volume that starts off, on the parts' layer; their
 // volumes do not start inside one another; some part comes off before the
 // break, one or two smoke; propellers spin; the trails sit below the root.
-TEST_F(GameSceneTest, EveryCataloguePlaneAndDroneComesApartInItsOwnParts) {
+TEST_F(GameSceneTest, EveryCataloguePlaneAndAIPlaneComesApartInItsOwnParts) {
   engine->LoadSceneNow("game");
   PlaneDefinitions* d = engine->FindComponent<PlaneDefinitions>();
   ASSERT_NE(d, nullptr);
   std::vector<std::string> names;
   for (const Plane& p : d->planes) names.push_back(p.model.name);
-  names.push_back("drone_01_target");
-  names.push_back("drone_02_dart");
+  const size_t catalogued = names.size();
+  for (const Level& l : engine->FindComponent<LevelDefinitions>()->levels) {
+    std::vector<engine::TemplateRef> all = l.enemyAIPlanePrefabs;
+    all.insert(all.end(), l.aiPlanePrefabs.begin(), l.aiPlanePrefabs.end());
+    if (l.bossAIPlanePrefab) all.push_back(l.bossAIPlanePrefab);
+    for (const auto& t : all)
+      if (std::find(names.begin(), names.end(), t.name) == names.end()) names.push_back(t.name);
+  }
+  EXPECT_EQ(names.size(), catalogued + 14);
   std::set<std::string> meshes;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -350,11 +463,14 @@ TEST_F(GameSceneTest, EveryCataloguePlaneAndDroneComesApartInItsOwnParts) {
     EXPECT_EQ(engine->layers().LayerToName(copy->layer), "Plane");
     EXPECT_EQ(copy->GetComponent<engine::MeshRenderer>(), nullptr);
     const PlaneSpecifics& s = *copy->GetComponent<PlaneSpecifics>();
-    EXPECT_GE(s.hitpoints, 2);
-    EXPECT_LE(s.hitpoints, 6);
+    EXPECT_GE(s.hitpoints, 1);
+    EXPECT_LE(s.hitpoints, 30);
+    // Bullets appear beyond the plane's own volume.
+    const engine::BoxCollider& volume = *copy->GetComponent<engine::BoxCollider>();
+    EXPECT_GT(s.cannonForwardPlacement, volume.size.z / 2 - volume.center.z);
     const PlaneBehavioralModel& m = *copy->GetComponent<PlaneBehavioralModel>();
-    ASSERT_GE(m.planePartCount, 5);
-    int early = 0, smoking = 0, spinning = 0;
+    ASSERT_GE(m.planePartCount, 4);
+    int early = 0, smoking = 0;
     std::set<std::string> parts;
     std::vector<std::pair<glm::vec3, glm::vec3>> boxes;
     for (const auto& h : m.planePartBehavioralModel) {
@@ -375,20 +491,23 @@ TEST_F(GameSceneTest, EveryCataloguePlaneAndDroneComesApartInItsOwnParts) {
       EXPECT_FALSE(part.bCollider->isTrigger);
       early += part.detachWhenPlaneLostHitpoints > 0 ? 1 : 0;
       smoking += part.sourceOfSmoke ? 1 : 0;
-      if (const game::Rotate* r = e.GetComponent<game::Rotate>()) {
-        ++spinning;
-        EXPECT_NE(r->speedZ, 0);
+      if (e.name.rfind("Propeller", 0) == 0) {
+        ASSERT_NE(e.GetComponent<game::Rotate>(), nullptr);
+        EXPECT_NE(e.GetComponent<game::Rotate>()->speedZ, 0);
       }
       const glm::vec3 c = e.transform().localPosition() + part.bCollider->center;
       boxes.push_back({c - part.bCollider->size * 0.5f, c + part.bCollider->size * 0.5f});
     }
     for (const char* needed : {"Fuselage", "Wing Left", "Wing Right", "Tail"}) EXPECT_EQ(parts.count(needed), 1u) << needed;
-    EXPECT_TRUE(parts.count("Propeller") || parts.count("Engine") || parts.count("Propeller Left")) << "no propeller or engine";
+    // Everything with an engine shows it; the glider rides the wind.
+    if (s.engineSound != PlaneEngineSound::planeEngineSoundId::wind) {
+      EXPECT_TRUE(parts.count("Propeller") || parts.count("Engine") || parts.count("Propeller Left") ||
+                  parts.count("Rotor"))
+          << "no propeller or engine";
+    }
     EXPECT_GE(early, 1);
     EXPECT_GE(smoking, 1);
     EXPECT_LE(smoking, 2);
-    EXPECT_EQ(spinning, static_cast<int>(parts.count("Propeller") + parts.count("Propeller Left") +
-                                          parts.count("Propeller Right")));
     for (size_t a = 0; a < boxes.size(); ++a)
       for (size_t b = a + 1; b < boxes.size(); ++b) {
         const glm::vec3 lo = glm::max(boxes[a].first, boxes[b].first);
@@ -399,7 +518,7 @@ TEST_F(GameSceneTest, EveryCataloguePlaneAndDroneComesApartInItsOwnParts) {
     for (const auto& t : m.trails) EXPECT_EQ(t->entity().parent(), copy);
     engine->DestroyImmediate(copy);
   }
-  EXPECT_GE(meshes.size(), names.size() * 5);
+  EXPECT_GE(meshes.size(), names.size() * 4);
 }
 
 // What falling parts meet: solid ground everywhere but the lakes, lakes deep
@@ -451,33 +570,40 @@ TEST_F(GameSceneTest, PartsFallOnSolidGroundIntoDeepLakesAndAgainstMasts) {
   EXPECT_NEAR(hit->point.y, 0, 1e-3f);
 }
 
-// A drone losing its tail flies on: the part it shed, starting inside the
-// drone's own volume, does not touch it.
-TEST_F(GameSceneTest, APartShedByALivingDroneLeavesItFlying) {
+// An enemy losing its tail flies on: the part it shed, starting inside the
+// plane's own volume, does not touch it.
+TEST_F(GameSceneTest, APartShedByALivingEnemyLeavesItFlying) {
   engine->LoadSceneNow("game");
+  // Two hit points: the first hit takes half and sheds the tail.
+  LevelDefinitions& d = *engine->FindComponent<LevelDefinitions>();
+  d.levels[0].enemyAIPlanePrefabs.resize(1);
+  d.levels[0].enemyAIPlanePrefabs[0].ptr = engine->assets().Get<engine::Template>("ai_enemy_02_hawk");
+  d.levels[0].enemyAIPlanePrefabs[0].name = "ai_enemy_02_hawk";
   engine->Frame();
   AIPlane& slot = *engine->FindComponent<AIPlaneManager>()->aiPlanes[0].Get();
-  const engine::Handle<PlaneBehavioralModel> drone = slot.planeBehavioralModel;
-  ASSERT_TRUE(drone);
+  while (!slot.IsPresent() && engine->time().time < 10) engine->Frame();
+  const engine::Handle<PlaneBehavioralModel> enemy = slot.planeBehavioralModel;
+  ASSERT_TRUE(enemy);
   engine->RunFrames(200);  // past its invulnerability; nothing has reached it yet
-  ASSERT_FALSE(drone->IsPlaneInvulnerable());
-  ASSERT_EQ(drone->GetHitpoints(), 3);
+  ASSERT_FALSE(enemy->IsPlaneInvulnerable());
+  ASSERT_EQ(enemy->GetHitpoints(), 2);
   engine::Entity* bullet = engine->CreateEntity("Bullet");
   bullet->tag = "BulletPlayer";
   bullet->transform().SetPosition(slot.flightModel->GetPosition());
   bullet->AddComponent<engine::BoxCollider>()->size = glm::vec3(0.5f);
   engine->RunFrames(2);
   engine->DestroyImmediate(bullet);
-  ASSERT_TRUE(drone);
-  EXPECT_EQ(drone->GetHitpoints(), 2);
+  ASSERT_TRUE(enemy);
+  EXPECT_EQ(enemy->GetHitpoints(), 1);
   const PlanePartBehavioralModel* tail = nullptr;
-  for (const auto& p : drone->planePartBehavioralModel)
+  for (const auto& p : enemy->planePartBehavioralModel)
     if (p->entity().name == "Tail") tail = p.Get();
   ASSERT_NE(tail, nullptr);
   EXPECT_TRUE(tail->IsAlreadyIndependent());
+  EXPECT_EQ(engine->layers().LayerToName(tail->entity().layer), "enemy AI Plane Part");
   engine->RunFrames(60);
-  ASSERT_TRUE(drone);
-  EXPECT_FALSE(drone->IsPlaneBroken());
+  ASSERT_TRUE(enemy);
+  EXPECT_FALSE(enemy->IsPlaneBroken());
   EXPECT_LT(tail->transform().position().y, slot.flightModel->GetPosition().y - 2);  // falling away
 }
 

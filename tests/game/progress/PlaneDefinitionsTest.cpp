@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/EngineSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
@@ -20,6 +21,7 @@ class DefinitionsTest : public ::testing::Test {
   void SetUp() override {
     engine = testsupport::MakeEngine();
     engine->assets().AddDir(std::string(WINGOVER_TEST_DATA_DIR) + "/game");
+    app::InstallEngineLayers(*engine, app::EngineSetup{});  // AI plane templates carry bodies and volumes
     RegisterComponents(engine->registry());
   }
   template <class T>
