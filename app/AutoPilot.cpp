@@ -2,7 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "game/app/App.h"
+#include "game/app/AppManager.h"
 
+#include <string>
 #include <utility>
 
 namespace app {
@@ -21,9 +24,7 @@ void AutoPilot::Hold(engine::Key k, bool down) {
 
 void AutoPilot::Begin(Manoeuvre m, double now) {
   current_ = m;
-  Hold(engine::Key::Left, false);
-  Hold(engine::Key::Right, false);
-  Hold(engine::Key::Space, false);
+  ReleaseAll();
   // Boosts long enough to roll now and then; turns of a second or two.
   double length = m == Manoeuvre::Boost ? random_.Range(1.0f, 3.0f) : random_.Range(0.6f, 2.2f);
   until_ = now + length;
@@ -33,8 +34,41 @@ void AutoPilot::Begin(Manoeuvre m, double now) {
   if (m == Manoeuvre::Boost) Hold(engine::Key::Space, true);
 }
 
+void AutoPilot::ReleaseAll() {
+  Hold(engine::Key::Left, false);
+  Hold(engine::Key::Right, false);
+  Hold(engine::Key::Space, false);
+}
+
+void AutoPilot::InMenu(double now) {
+  if (menuSince_ < 0) {
+    menuSince_ = now;
+    returnPressed_ = false;
+    ReleaseAll();
+    until_ = 0;  // a new flight begins afresh
+  }
+  if (returnHeld_) {
+    input_.FeedKey(engine::Key::Return, false);
+    returnHeld_ = false;
+  } else if (!returnPressed_ && now >= menuSince_ + kMenuWait) {
+    input_.FeedKey(engine::Key::Return, true);
+    returnHeld_ = returnPressed_ = true;
+  }
+}
+
 void AutoPilot::OnPollInput(engine::Engine& engine) {
   const double now = engine.time().realTime;
+  const std::string& scene = engine.sceneName();
+  if (scene == game::AppManager::menuSceneName) {
+    InMenu(now);
+    return;
+  }
+  menuSince_ = -1;
+  if (returnHeld_) {
+    input_.FeedKey(engine::Key::Return, false);
+    returnHeld_ = false;
+  }
+  if (scene == game::App::initSceneName) return;
   if (now >= until_) {
     // Every manoeuvre once per round, in a shuffled order, so a short demo shows them all.
     if (next_ == bag_.size()) {

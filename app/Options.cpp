@@ -20,7 +20,7 @@ const char* Usage() {
          "  --trace FILE          write one JSON line per frame to FILE\n"
          "  --prefs PATH          preference store to use (default under the user's data folder)\n"
          "  --screenshot FILE     save the last frame as a PNG\n"
-         "  --scene NAME          scene to start in\n"
+         "  --scene NAME          scene to start in (default: the start-up, init)\n"
          "  --safe-area L,B,R,T   simulate a screen notch, insets in pixels\n"
          "  --record FILE         write a replay of the run (its input, frame times and state checks) to FILE\n"
          "  --replay FILE         play a replay back headless and check that every state matches;\n"

@@ -171,7 +171,7 @@ int Run(const app::Options& o) {
     recorder->Attach(engine, h.screenWidth, h.screenHeight);
   }
 
-  engine.LoadSceneNow(scene);
+  game::BeginRun(engine, scene);
   if (replay) {
     const int status = PlayBack(engine, *replay, windowed);
     if (status != 0) return status;

@@ -1,11 +1,15 @@
 #include "game/RegisterGame.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "game/ai/AIPlane.h"
 #include "game/ai/AIPlaneManager.h"
 #include "game/ai/AIPlaneCycle.h"
 #include "game/ai/AIPlaneBirthPlaceholder.h"
 #include "game/ai/Birthplace.h"
+#include "game/app/App.h"
+#include "game/app/AppManager.h"
+#include "game/app/RegisterApp.h"
 #include "game/camera/RegisterCamera.h"
 #include "game/flight/Cannon.h"
 #include "game/flight/FlightModel.h"
@@ -60,11 +64,22 @@ void RegisterComponents(engine::Registry& r) {
   WorldTilesStandIn::Register(r);
   RegisterSoundBehavioursPool(r);
   RegisterCamera(r);
+  RegisterApp(r);
 }
 
 void SetPreferenceStore(engine::PreferenceStore* s) { store = s; }
 engine::PreferenceStore* GetPreferenceStore() { return store; }
 
-std::string StartScene() { return "game"; }
+std::string StartScene() { return App::initSceneName; }
+
+void BeginRun(engine::Engine& engine, const std::string& scene) {
+  if (scene != StartScene()) {
+    // What the start-up scene would have done first: the App Manager, and the
+    // game's stored state.
+    engine.Instantiate(AppManager::templateName)->name = AppManager::entityName;
+    Game::Init();
+  }
+  engine.LoadSceneNow(scene);
+}
 
 }  // namespace game

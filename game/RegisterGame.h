@@ -4,6 +4,7 @@
 #include <string>
 
 namespace engine {
+class Engine;
 class Registry;
 class PreferenceStore;
 }  // namespace engine
@@ -14,6 +15,11 @@ void RegisterComponents(engine::Registry& registry);
 // The store the game's static state reads and writes; null before start-up.
 void SetPreferenceStore(engine::PreferenceStore* store);
 engine::PreferenceStore* GetPreferenceStore();
+// The scene a run starts from when none is asked for: the start-up.
 std::string StartScene();
+// Starts the run at `scene`, made current at once. Any other than the start-up
+// scene first gets what the start-up makes for every later scene: the App
+// Manager, and the stored game state read.
+void BeginRun(engine::Engine& engine, const std::string& scene);
 
 }  // namespace game

@@ -34,6 +34,7 @@ void Animator::Register(Registry& r) {
       .Field("defaultState", &Animator::defaultState)
       .Field("updateMode", &Animator::updateMode)
       .Field("speed", &Animator::speed)
+      .Field("eventReceivers", &Animator::eventReceivers)
       .Validate([](Animator& a) -> std::string {
         std::set<std::string> names;
         for (const auto& s : a.states) {
@@ -238,11 +239,14 @@ bool Animator::FireEvents(float from, float to) {
     if (ev.time <= from) continue;
     if (ev.time > to) break;
     eventCursor_ = ev.time;
-    if (!engine().registry().InvokeOnEntity(entity(), ev.operation)) {
+    bool heard = engine().registry().InvokeOnEntity(entity(), ev.operation);
+    for (size_t r = 0; r < eventReceivers.size(); ++r)
+      if (Entity* receiver = eventReceivers[r].Get()) heard |= engine().registry().InvokeOnEntity(*receiver, ev.operation);
+    if (!heard) {
       std::string key = "event:" + ev.operation;
       if (std::find(reported_.begin(), reported_.end(), key) == reported_.end()) {
         reported_.push_back(key);
-        LogError("Animator on '" + entity().name + "': no component of the entity has the operation '" +
+        LogError("Animator on '" + entity().name + "': no component of the entity or its event receivers has the operation '" +
                  ev.operation + "' that clip '" + clip->name + "' calls");
       }
     }

@@ -43,6 +43,9 @@ class Animator : public Component {
   std::string defaultState;  // played when first enabled with nothing played yet
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
   float speed = 1;  // multiplies every state's speed; >= 0
+  // Entities whose components also hear this animator's events, after its own
+  // entity's (a start-up logo's clip shaking the camera).
+  std::vector<Handle<Entity>> eventReceivers;
 
   // Starts the state; when it is the current state already, it goes on from where it is.
   void Play(const std::string& state);

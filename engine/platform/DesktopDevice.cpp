@@ -39,10 +39,12 @@ bool DesktopDevice::OpenURL(const std::string& address) {
   return true;
 }
 
-void DesktopDevice::SendToBackground() noexcept {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+bool DesktopDevice::SendToBackground() noexcept {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
   SDL_Window* w = window_ ? window_ : SDL_GL_GetCurrentWindow();
-  if (w) SDL_MinimizeWindow(w);
+  if (!w) return false;
+  SDL_MinimizeWindow(w);
+  return true;
 }
 
 }  // namespace engine

@@ -21,7 +21,7 @@ class DesktopDevice : public Device {
 
   void Vibrate() override;
   bool OpenURL(const std::string& address) override;
-  void SendToBackground() noexcept override;
+  bool SendToBackground() noexcept override;
 
  private:
   std::string storeWebPage_;

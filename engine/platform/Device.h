@@ -26,8 +26,9 @@ class Device : public Subsystem {
   virtual void Vibrate() = 0;
   // True when the address was handed to the system; a refused one is logged.
   virtual bool OpenURL(const std::string& address) = 0;
-  // Like the phone's back in the main menu: the game keeps its state. Never throws.
-  virtual void SendToBackground() noexcept = 0;
+  // Like the phone's back in the main menu: the game keeps its state. Never
+  // throws; false when the platform could not do it.
+  virtual bool SendToBackground() noexcept = 0;
 };
 
 }  // namespace engine

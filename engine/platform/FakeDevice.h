@@ -15,10 +15,14 @@ class FakeDevice : public Device {
 
   void Vibrate() override { ++vibrations; }
   bool OpenURL(const std::string& address) override;
-  void SendToBackground() noexcept override { ++backgroundRequests; }
+  bool SendToBackground() noexcept override {
+    ++backgroundRequests;
+    return !failSendToBackground;
+  }
 
   int vibrations = 0;
   int backgroundRequests = 0;
+  bool failSendToBackground = false;  // the platform refuses, as a phone's bridge may
   std::vector<std::string> opened;   // targets that a desktop would have opened
   std::vector<std::string> refused;  // addresses turned away
 

@@ -149,9 +149,25 @@ std::string GlRenderer::description() const {
 
 std::string GlRenderer::CheckShaders() { return impl_->BuildPrograms(); }
 
-void GlRenderer::WarmUpShaders() {
-  const std::string log = impl_->BuildPrograms();
+void GlRenderer::WarmUpShaders(const std::vector<std::string>& names) {
+  std::string log;
+  for (int i = 0; i < static_cast<int>(shaders::Program::Count); ++i) {
+    const auto p = static_cast<shaders::Program>(i);
+    if (impl_->programs[i].tried) continue;
+    for (const std::string& n : names)
+      if (shaders::IsVariantOf(p, n)) {
+        impl_->BuildProgram(p, log);
+        break;
+      }
+  }
   if (!log.empty()) LogError("our shaders do not build here (drawn without them):\n" + log);
+}
+
+bool GlRenderer::ShadersWarmedUp(const std::vector<std::string>& names) const {
+  for (int i = 0; i < static_cast<int>(shaders::Program::Count); ++i)
+    for (const std::string& n : names)
+      if (!impl_->programs[i].tried && shaders::IsVariantOf(static_cast<shaders::Program>(i), n)) return false;
+  return true;
 }
 
 void GlRenderer::Finish() { impl_->gl.Finish(); }

@@ -72,8 +72,9 @@ class GlRenderer : public Renderer {
   double refreshHz() const;
   // Compiles and links every program again; "" when all are fine, else the logs.
   std::string CheckShaders();
-  // Programs are built when first drawn with; this builds them all now.
-  void WarmUpShaders() override;
+  // Programs are built when first drawn with; this builds the named ones now.
+  void WarmUpShaders(const std::vector<std::string>& names) override;
+  bool ShadersWarmedUp(const std::vector<std::string>& names) const override;
   // Waits until the GPU (or the software rasteriser) has drawn everything
   // asked of it: for benchmarks of offscreen frames, which nobody reads.
   void Finish();

@@ -89,9 +89,13 @@ class Renderer : public Subsystem {
   void Unsubscribe(Component* owner);
 
   const RenderStats& stats() const { return stats_; }
-  // For start-up code that warms shaders up: builds every program now rather
-  // than at its first use (nothing to build without a GPU).
-  virtual void WarmUpShaders() {}
+  // For start-up code that warms shaders up: builds the named shaders now
+  // rather than at their first use, each with its variants ("world" is also
+  // "world, point-lit"), skipping those built already; nothing to build
+  // without a GPU. Names as shaders::IsShaderName takes them.
+  virtual void WarmUpShaders(const std::vector<std::string>& /*names*/) {}
+  // Whether every one of them is built (always, without a GPU).
+  virtual bool ShadersWarmedUp(const std::vector<std::string>& /*names*/) const { return true; }
 
   // Enlisting (renderer components call these from OnEnable / OnDisable).
   void Add(Camera* c) { cameras_.push_back(c); }

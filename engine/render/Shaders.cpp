@@ -264,6 +264,18 @@ const char* Name(Program p) {
   return "?";
 }
 
+bool IsVariantOf(Program p, const std::string& name) {
+  const std::string full = Name(p);
+  return full == name || (full.size() > name.size() + 2 && full.compare(0, name.size(), name) == 0 &&
+                          full.compare(name.size(), 2, ", ") == 0);
+}
+
+bool IsShaderName(const std::string& name) {
+  for (int i = 0; i < static_cast<int>(Program::Count); ++i)
+    if (IsVariantOf(static_cast<Program>(i), name)) return true;
+  return false;
+}
+
 std::string Source(Program p, bool vertex, bool es) {
   std::string s = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
   switch (p) {

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
+#include "game/app/AppManager.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/PlaneBehavioralModel.h"
 #include "game/progress/Game.h"
@@ -15,8 +16,9 @@
 namespace game {
 
 void PlayerPlane::InstantiateModel(bool completelyNewCampaign, const glm::vec3& lastPosition, float lastTurn) {
-  // The catalogue lives in the game scene until the application manager carries it.
-  if (!planeDefinitions) planeDefinitions = engine().FindComponent<PlaneDefinitions>();
+  // The catalogue rides on the application manager, which outlives the scene.
+  if (!planeDefinitions)
+    if (const AppManager* app = AppManager::Find(engine())) planeDefinitions = app->planeDefinitions;
   PlaneDefinitions* catalogue = planeDefinitions.Get();
   const engine::Entity* birthplace = modelBirthplace.Get();
   if (!catalogue || !birthplace) return;

@@ -27,7 +27,6 @@ void WriteGameTrace(void* out) {
 }  // namespace
 
 void PlayerPlaneStarter::OnCreate() {
-  Game::Init();
   Game::InitNewGameValues();
   engine().AddTraceSection("game", WriteGameTrace, this);
 }

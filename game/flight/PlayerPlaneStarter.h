@@ -1,6 +1,6 @@
 // Begins the game scene until the game scene manager takes over: on creation
-// it loads the game state and resets the game values, and before its first
-// frame it has the game manager begin a new game.
+// it resets the game values (the start-up has read the stored state), and
+// before its first frame it has the game manager begin a new game.
 #pragma once
 
 #include "engine/core/Component.h"

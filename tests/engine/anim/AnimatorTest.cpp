@@ -213,6 +213,31 @@ TEST(Animator, AThrowingEventIsReportedAndTheClipGoesOn) {
   EXPECT_TRUE(anim->finished());
 }
 
+// A logo's clip shakes the camera: its events reach the receivers' components
+// too, one call each; a receiver that is gone is skipped, and an operation
+// nobody has is still reported.
+TEST(Animator, EventsReachTheEventReceiversToo) {
+  AnimFixture f;
+  engine::Entity* logo = f.engine->CreateEntity("Logo");
+  engine::Entity* camera = f.engine->CreateEntity("Camera");
+  engine::Entity* gone = f.engine->CreateEntity("Gone");
+  auto* own = logo->AddComponent<UiTestCounter>();
+  auto* heard = camera->AddComponent<UiTestCounter>();
+  auto* anim = logo->AddComponent<Animator>();
+  anim->eventReceivers = {engine::Handle<engine::Entity>(gone), engine::Handle<engine::Entity>(camera)};
+  f.engine->DestroyImmediate(gone);
+  const char* text = R"({"length": 0.5, "events": [{"time": 0.1, "operation": "Count"},
+                                                   {"time": 0.2, "operation": "Nobody"}]})";
+  anim->states.push_back({"Go", {"go", engine::AnimationClip::Parse("go", text, "anims/go.json")}, 1, ""});
+  anim->Play("Go");
+  testing::internal::CaptureStderr();
+  f.RunFor(1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(own->Calls("Count"), 1);
+  EXPECT_EQ(heard->Calls("Count"), 1);
+  EXPECT_NE(err.find("has the operation 'Nobody'"), std::string::npos) << err;
+}
+
 TEST(AnimationClip, MalformedFilesNameThePlaceAndWhatWasExpected) {
   struct Case {
     const char* text;

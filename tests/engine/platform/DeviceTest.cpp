@@ -63,11 +63,13 @@ TEST(DeviceTest, FakeDeviceRecordsWhatWouldBeOpened) {
   EXPECT_TRUE(d.OpenURL("market://details?id=com.studio.game"));
   EXPECT_FALSE(d.OpenURL("ftp://example.com"));
   d.Vibrate();
-  d.SendToBackground();
+  EXPECT_TRUE(d.SendToBackground());
+  d.failSendToBackground = true;
+  EXPECT_FALSE(d.SendToBackground());
   EXPECT_EQ(d.opened, std::vector<std::string>{kStore + "com.studio.game"});
   EXPECT_EQ(d.refused, std::vector<std::string>{"ftp://example.com"});
   EXPECT_EQ(d.vibrations, 1);
-  EXPECT_EQ(d.backgroundRequests, 1);
+  EXPECT_EQ(d.backgroundRequests, 2);
 }
 
 // The desktop opener is xdg-open on the PATH; a stand-in script records its
@@ -98,7 +100,7 @@ TEST(DeviceTest, DesktopDeviceHandsOnlyAcceptedAddressesToTheOpenerAsOneArgument
   EXPECT_EQ(testsupport::ReadFile(log), "1|" + tricky + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File("pwned")));
   d.Vibrate();           // no pad, no SDL: nothing
-  d.SendToBackground();  // no window: nothing
+  EXPECT_FALSE(d.SendToBackground());  // no window: nothing, and it says so
 }
 
 }  // namespace

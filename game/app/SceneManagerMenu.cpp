@@ -1,0 +1,143 @@
+#include "game/app/SceneManagerMenu.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Device.h"
+#include "game/app/AppManager.h"
+#include "game/app/ScreenFader.h"
+#include "game/camera/ImgFxPostprocess.h"
+#include "game/gui/menu/GUIMenu.h"
+#include "game/sound/SoundAmbience.h"
+#include "game/sound/SoundManager.h"
+
+namespace game {
+
+void SceneManagerMenu::Register(engine::Registry& r) {
+  r.Register<SceneManagerMenu>("SceneManagerMenu")
+      .Field("guiMenu", &SceneManagerMenu::guiMenu)
+      .Field("screenFader", &SceneManagerMenu::screenFader)
+      .Field("soundManager", &SceneManagerMenu::soundManager)
+      .Field("imgFxPostprocess", &SceneManagerMenu::imgFxPostprocess)
+      .Field("appManager", &SceneManagerMenu::appManager)
+      .Operation("NewGame", &SceneManagerMenu::NewGame)
+      .Operation("SideMenuTrigger", &SceneManagerMenu::SideMenuTrigger)
+      .Operation("Stats", &SceneManagerMenu::Stats)
+      .Operation("Settings", &SceneManagerMenu::Settings)
+      .Operation("EnableSound", &SceneManagerMenu::EnableSound)
+      .Operation("DisableSound", &SceneManagerMenu::DisableSound)
+      .Operation("DisableMusic", &SceneManagerMenu::DisableMusic)
+      .Operation("Back", &SceneManagerMenu::Back)
+      .Operation("HardwareBackButtonPressed", &SceneManagerMenu::HardwareBackButtonPressed)
+      .Operation("HardwareStartButtonPressed", &SceneManagerMenu::HardwareStartButtonPressed)
+      .Validate([](SceneManagerMenu& m) { return AppManager::CheckSingle(m.engine()); });
+}
+
+void SceneManagerMenu::OnCreate() { ReferencePersistentAppManager(); }
+
+void SceneManagerMenu::ReferencePersistentAppManager() {
+  if (!appManager) appManager = AppManager::Find(engine());
+}
+
+void SceneManagerMenu::OnStart() {
+  // The world shaders are flattened here once the material manager rides on the App Manager.
+  if (ScreenFader* f = screenFader.Get()) f->FadeScreenIn(ScreenFader::black, false, false);
+  if (SoundManager* s = soundManager.Get()) {
+    s->SetAmbienceTrack(SoundAmbience::ambienceId::menu);
+    s->PlayAmbience();
+  }
+}
+
+void SceneManagerMenu::OnUpdate() {
+  const engine::Input* input = engine().GetSubsystem<engine::Input>();
+  if (!input) return;
+  // Both in one frame: the back key first.
+  if (input->GetKeyDown(engine::Key::Escape)) HardwareBackButtonPressed();
+  if (input->GetKeyDown(engine::Key::Return)) HardwareStartButtonPressed();
+}
+
+void SceneManagerMenu::PlayClick() {
+  if (SoundManager* s = soundManager.Get()) s->Play(SoundManager::soundId::guiClick, 1.0f);
+}
+
+void SceneManagerMenu::NewGame() {
+  PlayClick();
+  if (SoundManager* s = soundManager.Get()) s->PauseAmbience();
+  if (GUIMenu* g = guiMenu.Get()) g->SetState(GUIMenu::GUIState::empty);
+  if (ScreenFader* f = screenFader.Get())
+    f->FadeScreenOut(ScreenFader::transitionLightBlue, true, ScreenFader::CallbackSceneLoad::loadGame);
+}
+
+void SceneManagerMenu::SideMenuTrigger() {
+  PlayClick();
+  if (GUIMenu* g = guiMenu.Get()) {
+    g->SetSideMenuState(true);
+    g->SetPlaceForSideMenuState(true);
+  }
+}
+
+void SceneManagerMenu::Stats() {
+  PlayClick();
+  if (GUIMenu* g = guiMenu.Get()) g->SetState(GUIMenu::GUIState::stats);
+}
+
+void SceneManagerMenu::Settings() {
+  PlayClick();
+  if (GUIMenu* g = guiMenu.Get()) g->SetState(GUIMenu::GUIState::settings);
+}
+
+void SceneManagerMenu::EnableSound() {
+  PlayClick();
+  if (SoundManager* s = soundManager.Get()) {
+    s->SetSoundState(true);
+    if (SoundAmbience* a = s->soundAmbience.Get()) a->SetAmbienceState(true);
+    s->PlayAmbience();
+  }
+  if (GUIMenu* g = guiMenu.Get()) g->SetSoundButtonsState(false);
+}
+
+void SceneManagerMenu::DisableMusic() {
+  if (SoundManager* s = soundManager.Get()) {
+    s->SetSoundState(true);
+    if (SoundAmbience* a = s->soundAmbience.Get()) a->SetAmbienceState(false);
+    s->PauseAmbienceWithFade();
+  }
+  if (GUIMenu* g = guiMenu.Get()) g->SetSoundButtonsState(false);
+}
+
+void SceneManagerMenu::DisableSound() {
+  // With all sound going off, the press is felt instead of heard.
+  if (engine::Device* d = engine().GetSubsystem<engine::Device>()) d->Vibrate();
+  if (SoundManager* s = soundManager.Get()) s->SetSoundState(false);
+  if (GUIMenu* g = guiMenu.Get()) g->SetSoundButtonsState(false);
+}
+
+void SceneManagerMenu::Back() {
+  PlayClick();
+  GUIMenu* g = guiMenu.Get();
+  if (!g || (g->guiState != GUIMenu::GUIState::settings && g->guiState != GUIMenu::GUIState::stats)) return;
+  g->SetState(GUIMenu::GUIState::main);
+  // The selected plane lands from above here once the plane selection panel exists.
+}
+
+void SceneManagerMenu::HardwareBackButtonPressed() {
+  const GUIMenu* g = guiMenu.Get();
+  if (!g) return;
+  switch (g->guiState) {
+    case GUIMenu::GUIState::stats:
+    case GUIMenu::GUIState::settings: Back(); break;
+    case GUIMenu::GUIState::main:
+      if (AppManager* a = appManager.Get()) a->Exit();
+      break;
+    case GUIMenu::GUIState::empty: break;
+  }
+}
+
+void SceneManagerMenu::HardwareStartButtonPressed() {
+  const GUIMenu* g = guiMenu.Get();
+  if (!g || g->guiState != GUIMenu::GUIState::main) return;
+  PlayClick();
+  NewGame();
+}
+
+}  // namespace game
