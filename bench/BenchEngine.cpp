@@ -43,8 +43,10 @@ std::string PlayerAndEnemyScene(float autoFireMaxAngle, const std::string& enemy
     ["AI Plane Cycle", "enemy AI Plane Part", false], ["AI Plane Cycle", "AI Plane Cycle", false]] },
   "entities": [
   { "name": "Camera", "tag": "MainCamera" },
-  { "id": "defs", "name": "Definitions", "components": [ { "type": "PlaneDefinitions", "planes": [
-    { "readableName": "Kestrel", "model": "template:plane_01_kestrel", "publicInPlaneSelectPanel": true } ] },
+  { "id": "app", "name": "App Manager", "components": [
+    { "type": "AppManager", "planeDefinitions": "#app/PlaneDefinitions" }, { "type": "PlaneDefinitions", "planes": [
+    { "readableName": "Kestrel", "model": "template:plane_01_kestrel", "publicInPlaneSelectPanel": true } ] } ] },
+  { "id": "defs", "name": "Definitions", "components": [
     { "type": "LevelDefinitions", "levels": [ )") + levels + R"( ] } ] },
   { "id": "gm", "name": "Game Manager", "components": [
     { "type": "GameManager", "gameObjectPool": "#pool/GameObjectPool", "levelDefinitions": "#defs/LevelDefinitions",

@@ -117,7 +117,7 @@ TEST(HeadlessRun, WithoutAScriptTheDemoPilotFliesEveryManoeuvreReproducibly) {
   for (int run = 0; run < 2; ++run) {
     std::string trace = dir.File("demo" + std::to_string(run) + ".jsonl");
     std::string out;
-    ASSERT_EQ(RunWingover({"--headless", "--seed", "3", "--seconds", "20", "--trace", trace, "--prefs",
+    ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "3", "--seconds", "20", "--trace", trace, "--prefs",
                            dir.File("p" + std::to_string(run) + ".db")},
                           &out),
               0)
@@ -144,7 +144,7 @@ TEST(HeadlessRun, WithoutAScriptTheDemoPilotFliesEveryManoeuvreReproducibly) {
 TEST(HeadlessRun, TheDemoFlightFiresAtAIPlanesAndTheEngineFollowsTheFlight) {
   testsupport::TempDir dir;
   std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--seed", "1", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs",
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "1", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs",
                          dir.File("p.db")},
                         &out),
             0)
@@ -205,7 +205,8 @@ TEST(HeadlessRun, TheCameraLagsInABoostAndWidensItsViewWithBoostAndSlowdown) {
   testsupport::TempDir dir;
   const std::string prefs = dir.File("p.db");
   std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--seconds", "1", "--trace", dir.File("first.jsonl"), "--prefs", prefs}, &out),
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seconds", "1", "--trace", dir.File("first.jsonl"), "--prefs", prefs},
+                        &out),
             0)
       << out;
   for (const auto& frame : ReadTrace(dir.File("first.jsonl")))
@@ -217,7 +218,7 @@ TEST(HeadlessRun, TheCameraLagsInABoostAndWidensItsViewWithBoostAndSlowdown) {
   }
 
   testsupport::WriteFile(dir.File("boost.txt"), "5.0 key down Space\n7.5 key up Space\n");
-  ASSERT_EQ(RunWingover({"--headless", "--seed", "5", "--seconds", "12", "--input-script", dir.File("boost.txt"),
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "5", "--seconds", "12", "--input-script", dir.File("boost.txt"),
                          "--trace", dir.File("t.jsonl"), "--prefs", prefs},
                         &out),
             0)
@@ -256,7 +257,7 @@ TEST(HeadlessRun, TheCameraLagsInABoostAndWidensItsViewWithBoostAndSlowdown) {
 TEST(HeadlessRun, TheDemoFlightShootsAIPlanesApartAndTheirPartsFallAndSettle) {
   testsupport::TempDir dir;
   std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
                         &out),
             0)
       << out;
@@ -302,7 +303,7 @@ TEST(HeadlessRun, TheDemoFlightShootsAIPlanesApartAndTheirPartsFallAndSettle) {
 TEST(HeadlessRun, AIPlanesComeAfterTheirTimeoutsAheadOfTheCameraAndFreePlanesCycle) {
   testsupport::TempDir dir;
   std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--seed", "3", "--seconds", "90", "--trace", dir.File("ai.jsonl"), "--prefs",
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "3", "--seconds", "90", "--trace", dir.File("ai.jsonl"), "--prefs",
                          dir.File("p.db")},
                         &out),
             0)

@@ -30,12 +30,15 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 class ReplayTest : public ::testing::Test {
  protected:
-  // A headless game flown by the demo pilot.
-  std::string Record(const std::string& name, const std::string& seconds) {
+  // A headless game flown by the demo pilot; with `scene` "", a whole run from
+  // the start-up, the pilot pressing Return in the menu.
+  std::string Record(const std::string& name, const std::string& seconds, const std::string& scene = "game") {
     const std::string file = dir.File(name);
     std::string out;
-    const int rc = RunWingover(
-        {"--record", file, "--headless", "--seed", "4", "--seconds", seconds, "--prefs", dir.File("prefs.db")}, &out);
+    std::vector<std::string> args = {"--record", file, "--headless", "--seed", "4", "--seconds", seconds, "--prefs",
+                                     dir.File("prefs.db")};
+    if (!scene.empty()) args.insert(args.end(), {"--scene", scene});
+    const int rc = RunWingover(args, &out);
     EXPECT_EQ(rc, 0) << out;
     return file;
   }
@@ -44,15 +47,18 @@ class ReplayTest : public ::testing::Test {
   testsupport::TempDir dir;
 };
 
-TEST_F(ReplayTest, AnAutopilotGameReplaysVerifiedAndAMovedEventDivergesAtItsFrame) {
-  const std::string file = Record("game.replay", "60");
+TEST_F(ReplayTest, AnAutopilotRunReplaysVerifiedAndAMovedEventDivergesAtItsFrame) {
+  // From the start-up, whose menu loads in the background over recorded frames,
+  // through the menu into the game.
+  const std::string file = Record("game.replay", "60", "");
   std::string out;
   ASSERT_EQ(Replay(file, out), 0) << out;
   EXPECT_NE(out.find("replay verified: 3600 frames"), std::string::npos) << out;
+  EXPECT_NE(testsupport::ReadFile(file).find("key down Return"), std::string::npos);
 
-  // Move one key event of the flight (input is taken from 3 s on) half a second
-  // later: the run differs from the frame it was taken in, and the check after
-  // that frame says so.
+  // Move one key event of the flight (the game comes at about 3 s and takes
+  // input 3 s later) half a second later: the run differs from the frame it
+  // was taken in, and the check after that frame says so.
   std::vector<std::string> lines = Lines(testsupport::ReadFile(file));
   long long frame = 0;
   for (std::string& l : lines) {
@@ -115,8 +121,8 @@ TEST_F(ReplayTest, AGameRecordedWithRenderingReplaysHeadless) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("ALSOFT_DRIVERS", "null", 1);
   std::string out;
-  const int rc = RunWingover({"--record", dir.File("gl.replay"), "--seed", "9", "--seconds", "6", "--input-script",
-                              dir.File("input.txt"), "--prefs", dir.File("prefs.db")},
+  const int rc = RunWingover({"--record", dir.File("gl.replay"), "--scene", "game", "--seed", "9", "--seconds", "6",
+                              "--input-script", dir.File("input.txt"), "--prefs", dir.File("prefs.db")},
                              &out);
   unsetenv("SDL_VIDEODRIVER");
   unsetenv("ALSOFT_DRIVERS");

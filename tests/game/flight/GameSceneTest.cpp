@@ -77,7 +77,7 @@ class GameSceneTest : public ::testing::Test {
 };
 
 TEST_F(GameSceneTest, CatalogueOffersDistinctPlanesWithRisingUnlocks) {
-  engine->LoadSceneNow("game");
+  BeginRun(*engine, "game");
   PlaneDefinitions* d = engine->FindComponent<PlaneDefinitions>();
   ASSERT_NE(d, nullptr);
   ASSERT_GE(d->planes.size(), 6u);
@@ -114,7 +114,7 @@ TEST_F(GameSceneTest, CatalogueOffersDistinctPlanesWithRisingUnlocks) {
 TEST_F(GameSceneTest, TheSelectedPlaneFliesOverTheGroundAndTheCameraRigFollowsWithoutTurning) {
   Game::SetSelectedPlayerPlaneID("plane_04_hornet");
   Game::selectedPlayerPlaneID.clear();
-  engine->LoadSceneNow("game");
+  BeginRun(*engine, "game");
   engine->RunFrames(2);
   PlayerInput* input = engine->FindComponent<PlayerInput>();
   ASSERT_NE(input, nullptr);
@@ -149,7 +149,7 @@ TEST_F(GameSceneTest, TheSelectedPlaneFliesOverTheGroundAndTheCameraRigFollowsWi
 // reaches the player input through the game manager, and the canvas holds the
 // game fader over the whole screen.
 TEST_F(GameSceneTest, TheCameraRigTheLocatorAndTheGameFaderAreWired) {
-  engine->LoadSceneNow("game");
+  BeginRun(*engine, "game");
   engine->Frame();
   engine::Entity* camera = engine->FindWithTag("MainCamera");
   ASSERT_NE(camera, nullptr);
@@ -205,7 +205,7 @@ TEST_F(GameSceneTest, TheCameraRigTheLocatorAndTheGameFaderAreWired) {
 // beyond its own volume, and bullets slow enough that even the longest frame
 // stays within the physics' sweep.
 TEST_F(GameSceneTest, CataloguePlanesCarryTheirWeaponsAndVolumes) {
-  engine->LoadSceneNow("game");
+  BeginRun(*engine, "game");
   PlaneDefinitions* d = engine->FindComponent<PlaneDefinitions>();
   const GameObjectPool* pool = engine->FindComponent<GameObjectPool>();
   ASSERT_TRUE(d && pool && !pool->pooledBullet.empty());
@@ -254,7 +254,7 @@ TEST_F(GameSceneTest, CataloguePlanesCarryTheirWeaponsAndVolumes) {
 // kinds, timeouts and shifts, engines quiet enough that all seven that can
 // fly at once stay below the player's, the world stand-in and its border.
 TEST_F(GameSceneTest, TheGameSceneHasThePlayersSideAndEightAISlots) {
-  engine->LoadSceneNow("game");
+  BeginRun(*engine, "game");
   engine->RunFrames(2);
   GameManager* gm = engine->FindComponent<GameManager>();
   ASSERT_NE(gm, nullptr);
@@ -322,7 +322,7 @@ TEST_F(GameSceneTest, TheGameSceneHasThePlayersSideAndEightAISlots) {
 // 3, free planes in every level, bosses of levels 1-5 twice an enemy's size
 // with rising hit points and 1, 1, 2, 2, 3 parachutes, none in level 6.
 TEST_F(GameSceneTest, TheLevelTableSendsMoreAndTougherOpponentsLevelByLevel) {
-  engine->LoadSceneNow("game");
+  BeginRun(*engine, "game");
   const LevelDefinitions& d = *engine->FindComponent<LevelDefinitions>();
   PlaneDefinitions& catalogue = *engine->FindComponent<PlaneDefinitions>();
   auto inCatalogue = [&](const engine::TemplateRef& t) { return catalogue.GetPlaneModelByID(t.name) != nullptr; };
@@ -406,7 +406,7 @@ TEST_F(GameSceneTest, TheLevelTableSendsMoreAndTougherOpponentsLevelByLevel) {
 // Flying on with no input, the first planes come after their timeouts, at
 // the flight level, neither too near nor too far, ahead of the camera.
 TEST_F(GameSceneTest, TheFirstAIPlanesComeAtTheFlightLevelAheadOfTheCamera) {
-  engine->LoadSceneNow("game");
+  BeginRun(*engine, "game");
   engine->Frame();
   GameManager* gm = engine->FindComponent<GameManager>();
   ASSERT_NE(gm, nullptr);
@@ -442,7 +442,7 @@ TEST_F(GameSceneTest, TheFirstAIPlanesComeAtTheFlightLevelAheadOfTheCamera) {
 // volumes do not start inside one another; some part comes off before the
 // break, one or two smoke; propellers spin; the trails sit below the root.
 TEST_F(GameSceneTest, EveryCataloguePlaneAndAIPlaneComesApartInItsOwnParts) {
-  engine->LoadSceneNow("game");
+  BeginRun(*engine, "game");
   PlaneDefinitions* d = engine->FindComponent<PlaneDefinitions>();
   ASSERT_NE(d, nullptr);
   std::vector<std::string> names;
@@ -526,7 +526,7 @@ TEST_F(GameSceneTest, EveryCataloguePlaneAndAIPlaneComesApartInItsOwnParts) {
 // unscaled, or a part settling on it would be sheared; and the plane roots
 // never meet plane parts.
 TEST_F(GameSceneTest, PartsFallOnSolidGroundIntoDeepLakesAndAgainstMasts) {
-  engine->LoadSceneNow("game");
+  BeginRun(*engine, "game");
   engine->Frame();
   auto* physics = engine->GetSubsystem<engine::PhysicsWorld>();
   const int root = engine->layers().NameToLayer("Plane");
@@ -573,7 +573,7 @@ TEST_F(GameSceneTest, PartsFallOnSolidGroundIntoDeepLakesAndAgainstMasts) {
 // An enemy losing its tail flies on: the part it shed, starting inside the
 // plane's own volume, does not touch it.
 TEST_F(GameSceneTest, APartShedByALivingEnemyLeavesItFlying) {
-  engine->LoadSceneNow("game");
+  BeginRun(*engine, "game");
   // Two hit points: the first hit takes half and sheds the tail.
   LevelDefinitions& d = *engine->FindComponent<LevelDefinitions>();
   d.levels[0].enemyAIPlanePrefabs.resize(1);

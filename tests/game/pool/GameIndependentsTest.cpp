@@ -2,6 +2,7 @@
 // scene: what each request puts into play, for how long, and what bad data
 // the loader refuses.
 #include "game/pool/GameIndependents.h"
+#include "game/RegisterGame.h"
 
 #include <gtest/gtest.h>
 
@@ -231,7 +232,7 @@ TEST(GameIndependentsInTheGame, TheGameSceneFlingsItsDebrisApartAndRipplesOnItsW
   auto engine = testsupport::MakeEngine();
   app::InstallEngineLayers(*engine, app::EngineSetup{});
   RegisterComponents(engine->registry());
-  engine->LoadSceneNow("game");
+  BeginRun(*engine, "game");
   engine->Frame();
   GameManager* gm = engine->FindComponent<GameManager>();
   ASSERT_NE(gm, nullptr);
