@@ -1,0 +1,102 @@
+// The game's whole engine, headless (null renderer and audio, the fake
+// device, the splash finished at once), over an in-memory store, for the
+// start-up, the menu and the application manager: scenes are started the way
+// the executable starts them, keys are pressed for one frame, and the frame's
+// trace is read back like a tool reads it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/EngineSetup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Subsystem.h"
+#include "engine/input/Input.h"
+#include "engine/platform/FakeDevice.h"
+#include "engine/platform/PreferenceStore.h"
+#include "game/RegisterGame.h"
+#include "game/app/App.h"
+#include "game/app/AppManager.h"
+#include "game/progress/Game.h"
+#include "tests/support/TestSupport.h"
+
+namespace apptest {
+
+// Presses keys as a player would between frames: down for one frame, then up.
+class KeyPresser : public engine::Subsystem {
+ public:
+  explicit KeyPresser(engine::Input& input) : input_(input) {}
+  // Both go down together in the next frame.
+  void Press(engine::Key a, engine::Key b = engine::Key::None) { queue_.push_back({a, b}); }
+  void OnPollInput(engine::Engine&) override {
+    for (engine::Key k : held_) input_.FeedKey(k, false);
+    held_ = {engine::Key::None, engine::Key::None};
+    if (queue_.empty()) return;
+    held_ = queue_.front();
+    queue_.pop_front();
+    for (engine::Key k : held_) input_.FeedKey(k, true);
+  }
+
+ private:
+  engine::Input& input_;
+  std::deque<std::array<engine::Key, 2>> queue_;
+  std::array<engine::Key, 2> held_{engine::Key::None, engine::Key::None};
+};
+
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::SetPreferenceStore(&store);
+    game::Game::selectedPlayerPlaneID.clear();
+    game::App::initDone = false;
+    game::AppManager::defaultTimeScale = 1;
+    game::AppManager::previousSceneName.clear();
+    engine = testsupport::MakeEngine();
+    app::InstallEngineLayers(*engine, app::EngineSetup{});
+    game::RegisterComponents(engine->registry());
+    keys = engine->AddSubsystem(std::make_unique<KeyPresser>(*engine->GetSubsystem<engine::Input>()));
+    device = engine->GetSubsystem<engine::FakeDevice>();
+  }
+  void TearDown() override {
+    engine.reset();
+    game::SetPreferenceStore(nullptr);
+  }
+
+  void Start(const std::string& scene) { game::BeginRun(*engine, scene); }
+  game::AppManager& app() {
+    game::AppManager* a = game::AppManager::Find(*engine);
+    EXPECT_NE(a, nullptr);
+    return *a;
+  }
+  // The last frame's trace line.
+  nlohmann::json Trace() {
+    nlohmann::json j;
+    engine->BuildTraceLine(&j);
+    return j;
+  }
+  // Runs frames until `done` holds after one (at most `limit`); the frames run.
+  int RunUntil(const std::function<bool()>& done, int limit = 1200) {
+    for (int n = 1; n <= limit; ++n) {
+      engine->Frame();
+      if (done()) return n;
+    }
+    ADD_FAILURE() << "not reached in " << limit << " frames";
+    return limit;
+  }
+  int RunUntilScene(const std::string& scene) { return RunUntil([&] { return engine->sceneName() == scene; }); }
+  float timeScale() const { return engine->time().timeScale; }
+
+  engine::PreferenceStore store;
+  std::unique_ptr<engine::Engine> engine;
+  KeyPresser* keys = nullptr;
+  engine::FakeDevice* device = nullptr;
+};
+
+}  // namespace apptest
