@@ -196,6 +196,54 @@ std::vector<nlohmann::json> ReadTrace(const std::string& path) {
   return out;
 }
 
+// The whole start-up, headless: the menu loads behind the logos over a few
+// frames and waits at 0.9 until they are covered again; the menu takes keys
+// within two seconds, the demo pilot presses Return there, and the game comes.
+TEST(HeadlessRun, TheStartUpLoadsTheMenuBehindTheLogosAndThePilotStartsAGameFromIt) {
+  testsupport::TempDir dir;
+  std::string out;
+  ASSERT_EQ(RunWingover({"--headless", "--seconds", "5", "--trace", dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
+                        &out),
+            0)
+      << out;
+  const std::vector<nlohmann::json> trace = ReadTrace(dir.File("t.jsonl"));
+  std::vector<std::string> scenes;
+  std::vector<float> rising;
+  int held = 0, fading = 0;
+  double menuAt = -1;
+  for (const auto& f : trace) {
+    const std::string scene = f["scene"];
+    if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+    if (scene == "menu" && menuAt < 0) menuAt = f["realTime"].get<double>();
+    const auto& app = f["app"];
+    EXPECT_EQ(app["state"], "gameRunning");
+    EXPECT_EQ(app["timeScale"], 1.0);
+    if (scene == "init" && app["fading"].get<bool>()) ++fading;
+    const auto& load = app["loadProgress"];
+    if (scene != "init") {
+      EXPECT_TRUE(load.is_null()) << f["frame"];
+      continue;
+    }
+    if (load.is_null()) continue;
+    const float p = load.get<float>();
+    if (!rising.empty()) {
+      EXPECT_GE(p, rising.back());
+    }
+    if (std::abs(p - 0.9f) < 1e-6f) {
+      ++held;
+    } else {
+      rising.push_back(p);
+    }
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"init", "menu", "game"}));
+  EXPECT_GE(rising.size(), 2u) << "built over more than one frame";
+  EXPECT_GT(held, 60) << "held back while the logos show";
+  EXPECT_GT(fading, 80) << "both logo fades";
+  EXPECT_GT(menuAt, 1.0);
+  EXPECT_LT(menuAt, 2.0);
+  EXPECT_TRUE(trace.back().contains("player"));
+}
+
 // The camera through a scripted flight: the rig keeps its height while the
 // plane comes down, falls behind while the plane boosts and catches up after,
 // and the drawn view widens with the slowdown and more with the boost. The
