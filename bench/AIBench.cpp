@@ -39,7 +39,7 @@ struct AIGame {
     engine = std::make_unique<engine::Engine>(config);
     app::InstallEngineLayers(*engine, app::EngineSetup{});
     game::RegisterComponents(engine->registry());
-    engine->LoadSceneNow(game::StartScene());
+    game::BeginRun(*engine, "game");
     engine->Frame();  // the game begins, at level 1
     gm = engine->FindComponent<game::GameManager>();
   }

@@ -39,7 +39,7 @@ struct GameRun {
     setup.offscreenGl = gl;
     renderer = app::InstallEngineLayers(*engine, setup);
     game::RegisterComponents(engine->registry());
-    engine->LoadSceneNow(game::StartScene());
+    game::BeginRun(*engine, "game");
   }
   ~GameRun() {
     engine.reset();

@@ -16,6 +16,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/RegisterGame.h"
+#include "game/app/AppManager.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ std::unique_ptr<engine::Engine> MakeEngine(bool measuredLoadBudget) {
   e->measuredLoadBudget = measuredLoadBudget;
   app::InstallEngineLayers(*e, app::EngineSetup{});
   game::RegisterComponents(e->registry());
+  // What the start-up leaves to every later scene, the game's included.
+  e->Instantiate(game::AppManager::templateName)->name = game::AppManager::entityName;
   return e;
 }
 

@@ -21,6 +21,7 @@ void SceneManagerMenu::Register(engine::Registry& r) {
       .Field("imgFxPostprocess", &SceneManagerMenu::imgFxPostprocess)
       .Field("appManager", &SceneManagerMenu::appManager)
       .Operation("NewGame", &SceneManagerMenu::NewGame)
+      .Operation("CreditManagement", &SceneManagerMenu::CreditManagement)
       .Operation("SideMenuTrigger", &SceneManagerMenu::SideMenuTrigger)
       .Operation("Stats", &SceneManagerMenu::Stats)
       .Operation("Settings", &SceneManagerMenu::Settings)
@@ -66,6 +67,11 @@ void SceneManagerMenu::NewGame() {
   if (GUIMenu* g = guiMenu.Get()) g->SetState(GUIMenu::GUIState::empty);
   if (ScreenFader* f = screenFader.Get())
     f->FadeScreenOut(ScreenFader::transitionLightBlue, true, ScreenFader::CallbackSceneLoad::loadGame);
+}
+
+void SceneManagerMenu::CreditManagement() {
+  PlayClick();
+  // The credit dialog is one of the menu's panels, which the menu shell does not have yet.
 }
 
 void SceneManagerMenu::SideMenuTrigger() {

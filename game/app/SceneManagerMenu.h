@@ -35,6 +35,7 @@ class SceneManagerMenu : public engine::Component {
 
   void ReferencePersistentAppManager();
   void NewGame();
+  void CreditManagement();
   void SideMenuTrigger();
   void Stats();
   void Settings();
