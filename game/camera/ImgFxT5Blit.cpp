@@ -23,6 +23,10 @@ void ImgFxT5Blit::OnCreate() { InstallCameraTrace(*this); }
 
 bool ImgFxT5Blit::OnRenderImage(engine::RenderTarget& source, engine::RenderTarget& destination) {
   if (engine::Material* m = FxMat.get()) m->SetFloat("_EffectAmount", progress * 0.1f);
+  // At strength 0 the pass would copy the picture unchanged. Skipping it keeps
+  // the start-up's first frame from building the pass's shader (some 60 ms on
+  // a software rasteriser) long before the effect begins.
+  if (progress <= 0) return false;
   return BlitThrough(*this, source, destination, FxMat.get());
 }
 

@@ -117,13 +117,21 @@ TEST_F(InitTest, TheShippedStartUpSetsUpAndHandsOverToTheMenuWithinTwoSeconds) {
   engine->Frame();
   EXPECT_EQ(init.logoGameByAnim.Get()->currentState(), Init::logoMoveLeftState);
   EXPECT_EQ(init.logoBrindleStudiosAnim.Get()->currentState(), Init::logoMoveRightState);
+  const float minimalTime = init.minimalTimeInInitScene;
+  int frame = 2, clearAt = -1, coveringAt = -1;  // the logos first seen clear; the fade-out begun
   while (alive && engine->sceneName() == "init") {
     shook |= effector->shake;
     if (passBegan < 0 && init.additionalEffectTriggered) passBegan = engine->time().realTime - init.splashScreenEndTimestamp;
+    if (clearAt < 0 && faderAlpha(init) == 0.0f) clearAt = frame;
+    if (coveringAt < 0 && init.initScenePhase == Init::initSceneEnding) coveringAt = frame;
     engine->Frame();
+    ++frame;
   }
   EXPECT_TRUE(shook);
-  EXPECT_NEAR(passBegan, 0.75 * 0.9, 1.0 / 60 + 1e-4);
+  EXPECT_NEAR(passBegan, Init::additionalEffectShare * minimalTime, 1.0 / 60 + 1e-4);
+  // The fade-in is over before the fade-out begins: the two never fight over the sprite.
+  EXPECT_GT(clearAt, 0);
+  EXPECT_LT(clearAt, coveringAt);
   ASSERT_EQ(engine->sceneName(), "menu");
   EXPECT_LT(engine->time().realTime, 2.0);
   // The menu takes the start key in its first frame.
