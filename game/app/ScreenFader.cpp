@@ -136,24 +136,23 @@ void ScreenFader::FadeScreenOutCallback() {
   }
 }
 
+AppManager* ScreenFader::ReachAppManager() const {
+  const SceneManagerMenu* menu = sceneManagerMenu.Get();
+  return menu ? menu->appManager.Get() : nullptr;
+}
+
 void ScreenFader::CallAppManagerToLoadGameScene() {
-  SceneManagerMenu* menu = sceneManagerMenu.Get();
-  AppManager* app = menu ? menu->appManager.Get() : nullptr;
-  if (!app) {
+  if (AppManager* app = ReachAppManager())
+    app->LoadGameScene();
+  else
     Debug::LogError("ScreenFader has no reference to AppManager. Unable to load Game Scene.");
-    return;
-  }
-  app->LoadGameScene();
 }
 
 void ScreenFader::CallAppManagerToLoadMenuScene() {
-  SceneManagerMenu* menu = sceneManagerMenu.Get();
-  AppManager* app = menu ? menu->appManager.Get() : nullptr;
-  if (!app) {
+  if (AppManager* app = ReachAppManager())
+    app->LoadMenuScene();
+  else
     Debug::LogError("ScreenFader has no reference to AppManager. Unable to load Menu Scene.");
-    return;
-  }
-  app->LoadMenuScene();
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@ class UIImage;
 
 namespace game {
 
+class AppManager;
 class SceneManagerMenu;
 
 class ScreenFader : public engine::Component {
@@ -58,6 +59,8 @@ class ScreenFader : public engine::Component {
   bool sceneLoadPending() const { return sceneLoadPending_; }
 
  private:
+  // The application manager through this scene's manager, or null.
+  AppManager* ReachAppManager() const;
   void StopFades();
   engine::Routine FadeInCoroutine(bool extendWithInitialDelay);
   engine::Routine FadeOutCoroutine(float speed);
