@@ -1,5 +1,6 @@
 #include "engine/core/Registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -251,35 +252,64 @@ void LoadContext::AddId(const std::string& id, Entity* e) {
 
 void LoadContext::DeferReference(const std::string& ref, bool wantComponent, std::function<bool(Component&)> accepts,
                                  Apply apply) {
-  if (ref.size() < 2 || ref[0] != '#') {
+  const bool outer = ref.rfind("^#", 0) == 0;
+  if (outer ? ref.size() < 3 : ref.size() < 2 || ref[0] != '#') {
     Json j = ref;
     Fail(wantComponent ? "a reference \"#id\" or \"#id/Type\"" : "a reference \"#id\"", &j);
   }
-  pending_.push_back({ref, path(), wantComponent, std::move(accepts), std::move(apply)});
+  outerSeen_ |= outer;
+  pending_.push_back({ref, path(), wantComponent, std::move(accepts), std::move(apply), field_});
+}
+
+Entity* LoadContext::FindId(const Pending& p, const std::string& id, bool outer) const {
+  auto in = [&](const Ids& ids) -> Entity* {
+    auto it = ids.find(id);
+    return it == ids.end() ? nullptr : it->second;
+  };
+  const Scopes* scopes = p.field.scopes.get();
+  if (!outer) return scopes ? in(scopes->front()) : in(ids_);
+  // A template's own "^#id" looks outwards only, never at its own ids.
+  if (!scopes) return nullptr;
+  for (size_t i = 1; i < scopes->size(); ++i)
+    if (Entity* e = in((*scopes)[i])) return e;
+  return in(ids_);
 }
 
 void LoadContext::ResolveReferences() {
+  openFields_.clear();
   for (auto& p : pending_) {
-    auto fail = [&](const std::string& what) { throw LoadError(file + ": " + p.path + ": " + what); };
-    std::string id = p.ref.substr(1);
+    auto fail = [&](const std::string& what) {
+      const std::string of = p.field.origin.empty() ? "" : " (" + p.field.origin + ")";
+      throw LoadError(file + ": " + p.path + ": reference " + Excerpt(p.ref) + of + what);
+    };
+    const bool outer = p.ref[0] == '^';
+    std::string id = p.ref.substr(outer ? 2 : 1);
     std::string typeName;
     auto slash = id.find('/');
     if (slash != std::string::npos) {
       typeName = id.substr(slash + 1);
       id = id.substr(0, slash);
     }
-    auto it = ids_.find(id);
-    if (it == ids_.end()) fail("reference " + Excerpt(p.ref) + " names no entity of this file");
-    Entity* e = it->second;
+    Entity* e = FindId(p, id, outer);
+    if (!e) {
+      if (!outer) fail(" names no entity of this file");
+      if (keepsOuterOpen_ && p.field.key >= 0) {
+        if (std::find(openFields_.begin(), openFields_.end(), p.field.key) == openFields_.end())
+          openFields_.push_back(p.field.key);
+        continue;
+      }
+      if (!p.field.scopes) fail(": expected \"^#id\" only in a template (it names an id of the file placing it)");
+      fail(" names no entity of this file or of the templates around the value");
+    }
     if (!p.wantComponent) {
-      if (!typeName.empty()) fail("expected an entity reference \"#id\", got " + Excerpt(p.ref));
+      if (!typeName.empty()) fail(": expected an entity reference \"#id\"");
       p.apply(e, nullptr);
       continue;
     }
     const Registry::ComponentInfo* info = nullptr;
     if (!typeName.empty()) {
       info = engine.registry().Find(typeName);
-      if (!info) fail("reference " + Excerpt(p.ref) + ": no component type " + Excerpt(typeName));
+      if (!info) fail(": no component type " + Excerpt(typeName));
     }
     Component* found = nullptr;
     for (const auto& c : e->components()) {
@@ -288,7 +318,7 @@ void LoadContext::ResolveReferences() {
       found = c.get();
       break;
     }
-    if (!found) fail("reference " + Excerpt(p.ref) + ": entity " + Excerpt(id) + " has no component of the expected type");
+    if (!found) fail(": entity " + Excerpt(id) + " has no component of the expected type");
     p.apply(e, found);
   }
   pending_.clear();

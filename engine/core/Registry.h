@@ -342,11 +342,47 @@ class Registry {
 
 // State of one file being read: where we are in it (for messages), the ids of
 // its entities and the references still to resolve once the whole file is read.
+//
+// "#id" names an entity of the file that holds the reference. In a template,
+// "^#id" names one of the file that places the template (a scene, or a
+// template around it, outwards): a tile's structures reach the scene's game
+// manager so. The template keeps such a field open, and each file that places
+// a copy reads that field again for the copy, with the template's ids first.
+// A copy made at run time (Engine::Instantiate) has the field empty.
 class LoadContext {
  public:
+  using Ids = std::map<std::string, Entity*>;
+  // The files around a value read again for a placed copy, innermost first:
+  // [0] the template that wrote it ("#id"), then those that placed that one
+  // ("^#id", before this file's own ids).
+  using Scopes = std::vector<Ids>;
+  // The field being read: `key` the reader's number for it (-1: none kept),
+  // `scopes` null for a value of this file, `origin` where the value was
+  // written when it is not this file ("file: path").
+  struct FieldScope {
+    int key = -1;
+    std::shared_ptr<const Scopes> scopes;
+    std::string origin;
+  };
+
   LoadContext(Engine& engine, std::string file) : engine(engine), file(std::move(file)) {}
   Engine& engine;
   std::string file;
+
+  // A template's reader: "^#id" that no file around it names yet stays open.
+  void KeepOuterReferencesOpen(bool keep) { keepsOuterOpen_ = keep; }
+  void BeginField(FieldScope scope) {
+    field_ = std::move(scope);
+    outerSeen_ = false;
+  }
+  // True when the field read since BeginField held a "^#id" reference.
+  bool EndField() {
+    field_ = {};
+    return outerSeen_;
+  }
+  // After ResolveReferences: the keys of fields whose "^#id" stayed open.
+  const std::vector<int>& openFields() const { return openFields_; }
+  const Ids& ids() const { return ids_; }
 
   // Keys come from the file: a path quotes them as short printable excerpts.
   void Push(const std::string& key) { path_.push_back(std::string(1, '/').append(Excerpt(key, false))); }
@@ -389,12 +425,20 @@ class LoadContext {
     bool wantComponent;
     std::function<bool(Component&)> accepts;
     Apply apply;
+    FieldScope field;
   };
+  // The entity the reference names, or null.
+  Entity* FindId(const Pending& p, const std::string& id, bool outer) const;
+
   std::vector<std::string> path_;
   Layers* layers_ = nullptr;
   bool addsLayers_ = false;
-  std::map<std::string, Entity*> ids_;
+  Ids ids_;
   std::vector<Pending> pending_;
+  FieldScope field_;
+  bool outerSeen_ = false;
+  bool keepsOuterOpen_ = false;
+  std::vector<int> openFields_;
 };
 
 template <class M, class Enable>

@@ -31,6 +31,18 @@ struct Work {
   int depth;  // levels of "children" above it
 };
 
+// A field read that held a "^#id" reference: a template keeps it open when
+// no file around it names the id yet.
+struct OuterRead {
+  Component* component;
+  const Registry::FieldInfo* field;
+  std::shared_ptr<const Json> value;
+  std::shared_ptr<const LoadContext::Scopes> scopes;
+  std::string origin;
+};
+
+using FieldOf = std::pair<const Component*, const Registry::FieldInfo*>;
+
 struct Builder {
   Engine& engine;
   LoadContext& ctx;
@@ -40,6 +52,15 @@ struct Builder {
   // file's order, each before its children, one at a time.
   std::vector<Work> work;
   int depth = 0;  // of the entry being built
+  std::vector<OuterRead> outerReads;
+
+  // Reads one field's value into the component. `scopes` and `origin` are
+  // set for a placed copy's open field (its value written by a template).
+  void ReadField(Component* c, const Registry::FieldInfo& f, const Json& value,
+                 std::shared_ptr<const LoadContext::Scopes> scopes = nullptr, std::string origin = {},
+                 std::shared_ptr<const Json> owned = nullptr);
+  // The fields of a template file whose "^#id" stayed open, after Finish.
+  std::vector<Template::OpenField> OpenFields() const;
 
   // Builds the entry but not its children, which go onto `work`.
   Entity* BuildEntity(const Json& j, Entity* parent);
@@ -53,9 +74,31 @@ struct Builder {
   // On a templated entry, a component of a type the template already has sets
   // that one's fields (the n-th entry of a type the n-th component) instead of
   // adding another; `overridden` lists those already taken by this entry.
-  void BuildComponent(const Json& j, Entity* e, std::vector<Component*>* overridden);
+  void BuildComponent(const Json& j, Entity* e, std::vector<Component*>* overridden,
+                      std::vector<FieldOf>* overriddenFields);
   void Finish();
 };
+
+void Builder::ReadField(Component* c, const Registry::FieldInfo& f, const Json& value,
+                        std::shared_ptr<const LoadContext::Scopes> scopes, std::string origin,
+                        std::shared_ptr<const Json> owned) {
+  const int key = static_cast<int>(outerReads.size());
+  ctx.BeginField({key, scopes, origin});
+  f.read(c, value, ctx);
+  if (!ctx.EndField()) return;
+  if (origin.empty()) origin = ctx.file + ": " + ctx.path();
+  if (!owned) owned = std::make_shared<const Json>(value);
+  outerReads.push_back({c, &f, std::move(owned), std::move(scopes), std::move(origin)});
+}
+
+std::vector<Template::OpenField> Builder::OpenFields() const {
+  std::vector<Template::OpenField> out;
+  for (int key : ctx.openFields()) {
+    const OuterRead& r = outerReads[static_cast<size_t>(key)];
+    out.push_back({r.component, r.field, r.value, r.scopes, r.origin});
+  }
+  return out;
+}
 
 glm::vec3 ReadVec3(const Json& j, LoadContext& ctx) {
   glm::vec3 v;
@@ -77,12 +120,13 @@ Entity* Builder::BuildEntity(const Json& j, Entity* parent) {
     }
   }
   Entity* e;
+  std::vector<Template::PlacedField> placed;
   if (j.contains("template")) {
     ctx.Push("template");
     const Json& t = j["template"];
     std::string name = json_access::String(t, ctx);
     try {
-      e = engine.assets().Get<Template>(name)->Build(engine, ctx.layers(), ctx.addsLayers());
+      e = engine.assets().Get<Template>(name)->Build(engine, ctx.layers(), ctx.addsLayers(), &placed);
     } catch (const LoadError& err) {
       throw LoadError(ctx.file + ": " + ctx.path() + ": " + err.what());
     }
@@ -115,12 +159,13 @@ Entity* Builder::BuildEntity(const Json& j, Entity* parent) {
   field("position", [&](const Json& v) { e->transform().SetLocalPosition(ReadVec3(v, ctx)); });
   field("rotation", [&](const Json& v) { e->transform().SetLocalEulerAngles(ReadVec3(v, ctx)); });
   field("scale", [&](const Json& v) { e->transform().SetLocalScale(ReadVec3(v, ctx)); });
+  std::vector<FieldOf> overriddenFields;
   field("components", [&](const Json& v) {
     size_t n = json_access::ArraySize(v, ctx);
     std::vector<Component*> overridden;
     for (size_t i = 0; i < n; ++i) {
       ctx.Push(i);
-      BuildComponent(v[i], e, j.contains("template") ? &overridden : nullptr);
+      BuildComponent(v[i], e, j.contains("template") ? &overridden : nullptr, &overriddenFields);
       ctx.Pop();
     }
   });
@@ -131,6 +176,16 @@ Entity* Builder::BuildEntity(const Json& j, Entity* parent) {
       ctx.Fail("children nested at most " + std::to_string(maxChildrenDepth) + " levels deep");
     Defer(v, e, depth + 1);
   });
+  // The copy's fields that name ids of this file, unless this entry set them itself.
+  if (!placed.empty()) {
+    ctx.Push("template");
+    for (Template::PlacedField& p : placed) {
+      const FieldOf which{p.component, p.field};
+      if (std::find(overriddenFields.begin(), overriddenFields.end(), which) != overriddenFields.end()) continue;
+      ReadField(p.component, *p.field, *p.value, std::move(p.scopes), std::move(p.origin), p.value);
+    }
+    ctx.Pop();
+  }
   return e;
 }
 
@@ -161,7 +216,8 @@ Entity* Builder::BuildTree(const Json& j) {
   return root;
 }
 
-void Builder::BuildComponent(const Json& j, Entity* e, std::vector<Component*>* overridden) {
+void Builder::BuildComponent(const Json& j, Entity* e, std::vector<Component*>* overridden,
+                             std::vector<FieldOf>* overriddenFields) {
   if (!j.is_object()) ctx.Fail("a component object", &j);
   auto typeIt = j.find("type");
   if (typeIt == j.end()) ctx.Fail("a \"type\" naming the component");
@@ -197,7 +253,8 @@ void Builder::BuildComponent(const Json& j, Entity* e, std::vector<Component*>* 
         for (const auto& fi : info->fields) names += (names.empty() ? "" : ", ") + fi.name;
         ctx.Fail("a field of " + type + " (" + (names.empty() ? "it has none" : names) + ")");
       }
-      f->read(raw, it.value(), ctx);
+      ReadField(raw, *f, it.value());
+      if (existing && overriddenFields) overriddenFields->emplace_back(existing, f);
     }
     ctx.Pop();
   }
@@ -286,7 +343,7 @@ void SceneBuild::Impl::Read() {
   text.clear();
   ctx = std::make_unique<LoadContext>(engine, file);
   ctx->UseLayers(sceneLayers, false);
-  builder = std::make_unique<Builder>(Builder{engine, *ctx, {}, {}, {}});
+  builder = std::make_unique<Builder>(Builder{engine, *ctx, {}, {}, {}, 0, {}});
   if (!doc.is_object()) ctx->Fail("a scene object { \"entities\": [...] }", &doc);
   auto entities = doc.find("entities");
   total = 3 + (entities != doc.end() ? CountEntities(*entities) : 0);
@@ -414,7 +471,8 @@ std::shared_ptr<const Template> ParseTemplate(Engine& engine, const std::string&
   // are numbered in the template's own table until a scene places a copy.
   Layers own;
   ctx.UseLayers(&own, true);
-  Builder b{engine, ctx, {}, {}, {}};
+  ctx.KeepOuterReferencesOpen(true);
+  Builder b{engine, ctx, {}, {}, {}, 0, {}};
   Entity* prototype = Guarded(engine, b, [&] {
     Entity* e = b.BuildTree(root);
     e->name = name;
@@ -423,7 +481,8 @@ std::shared_ptr<const Template> ParseTemplate(Engine& engine, const std::string&
   });
   std::vector<std::string> layerNames;
   for (int i = 0; i < own.count(); ++i) layerNames.push_back(own.LayerToName(i));
-  return std::make_shared<const Template>(engine, name, file, engine.Disown(prototype), std::move(layerNames));
+  return std::make_shared<const Template>(engine, name, file, engine.Disown(prototype), std::move(layerNames),
+                                          b.OpenFields(), ctx.ids());
 }
 
 std::shared_ptr<const Template> LoadTemplate(Engine& engine, const std::string& name) {

@@ -7,7 +7,8 @@
 //           "children": [entity] }  or  { "template": "NAME", overrides... }
 // On a templated entry, a component of a type the template's root already has
 // sets that component's fields (references resolve in the including file);
-// other components and children are added.
+// other components and children are added. A template's "^#id" references
+// name ids of the file that places it (Registry.h, LoadContext).
 // Children nest at most maxChildrenDepth levels below a file's top entity.
 #pragma once
 

@@ -26,7 +26,7 @@ class Template::Map : public ObjectMap {
 };
 
 Template::Template(Engine& engine, std::string name, std::string file, std::vector<std::unique_ptr<Entity>> prototype,
-                   std::vector<std::string> layerNames)
+                   std::vector<std::string> layerNames, std::vector<OpenField> open, const LoadContext::Ids& ids)
     : name_(std::move(name)), file_(std::move(file)), prototype_(std::move(prototype)), layerNames_(std::move(layerNames)) {
   nodes_.reserve(prototype_.size());
   for (const auto& p : prototype_) {
@@ -50,6 +50,28 @@ Template::Template(Engine& engine, std::string name, std::string file, std::vect
     nodes_.push_back(std::move(node));
   }
   std::sort(slots_.begin(), slots_.end(), [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+
+  if (open.empty()) return;
+  auto nodeOf = [&](const Entity* e) {
+    for (size_t i = 0; i < prototype_.size(); ++i)
+      if (prototype_[i].get() == e) return i;
+    throw LoadError(file_ + ": an open reference's entity is not part of the template");
+  };
+  auto scopeOf = [&](const LoadContext::Ids& m) {
+    std::vector<std::pair<std::string, size_t>> scope;
+    for (const auto& [id, e] : m) scope.emplace_back(id, nodeOf(e));
+    return scope;
+  };
+  const auto own = scopeOf(ids);
+  for (OpenField& f : open) {
+    Open o{nodeOf(&f.component->entity()), 0, f.field, std::move(f.value), {}, std::move(f.origin)};
+    const auto& comps = prototype_[o.node]->components();
+    while (o.part < comps.size() && comps[o.part].get() != f.component) ++o.part;
+    if (f.scopes)
+      for (const auto& s : *f.scopes) o.scopes.push_back(scopeOf(s));
+    o.scopes.push_back(own);
+    open_.push_back(std::move(o));
+  }
 }
 
 Template::~Template() {
@@ -57,7 +79,7 @@ Template::~Template() {
   while (!prototype_.empty()) prototype_.pop_back();
 }
 
-Entity* Template::Build(Engine& engine, Layers& layers, bool addUnknownLayers) const {
+Entity* Template::Build(Engine& engine, Layers& layers, bool addUnknownLayers, std::vector<PlacedField>* placed) const {
   int layerOf[Layers::kMaxLayers];
   for (size_t i = 0; i < layerNames_.size(); ++i) {
     const std::string& n = layerNames_[i];
@@ -102,6 +124,15 @@ Entity* Template::Build(Engine& engine, Layers& layers, bool addUnknownLayers) c
       for (const Registry::FieldInfo* f : node.parts[k].remapped)
         f->remap(f->member.get(), entities[i]->components()[k].get(), map);
   }
+  if (placed)
+    for (const Open& o : open_) {
+      auto scopes = std::make_shared<LoadContext::Scopes>();
+      for (const auto& scope : o.scopes) {
+        LoadContext::Ids& ids = scopes->emplace_back();
+        for (const auto& [id, node] : scope) ids.emplace(id, entities[node]);
+      }
+      placed->push_back({entities[o.node]->components()[o.part].get(), o.field, o.value, std::move(scopes), o.origin});
+    }
   return entities[0];
 }
 

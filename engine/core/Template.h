@@ -8,7 +8,9 @@
 // with the same name, tag, flags and placement, components of the same types
 // with every registered field copied, and handles that named the prototype's
 // own objects pointing at the copy's. Layers are kept by name and numbered by
-// the table of the scene the copy is placed in.
+// the table of the scene the copy is placed in. A field holding "^#id"
+// references (ids of the placing file, Registry.h) is read again by each file
+// that places a copy; a copy made at run time keeps it as the prototype has it.
 #pragma once
 
 #include <memory>
@@ -28,10 +30,32 @@ class Object;
 
 class Template {
  public:
+  // A prototype's field whose "^#id" references no file has named yet: its
+  // value as written, the scopes of the templates inside this one that it came
+  // through (innermost first, over prototype entities; this file's own ids
+  // are added), and where it was written.
+  struct OpenField {
+    const Component* component;
+    const Registry::FieldInfo* field;
+    std::shared_ptr<const Json> value;
+    std::shared_ptr<const LoadContext::Scopes> scopes;  // null: written by this file
+    std::string origin;
+  };
+  // The same field of a copy, for the placing file to read again.
+  struct PlacedField {
+    Component* component;
+    const Registry::FieldInfo* field;
+    std::shared_ptr<const Json> value;
+    std::shared_ptr<const LoadContext::Scopes> scopes;
+    std::string origin;
+  };
+
   // `prototype` in pre-order, the root first, as Engine::Disown gives it;
-  // `layerNames` the table its entities' layer numbers refer to.
+  // `layerNames` the table its entities' layer numbers refer to; `ids` the
+  // file's ids of prototype entities.
   Template(Engine& engine, std::string name, std::string file, std::vector<std::unique_ptr<Entity>> prototype,
-           std::vector<std::string> layerNames);
+           std::vector<std::string> layerNames, std::vector<OpenField> open = {},
+           const LoadContext::Ids& ids = {});
   ~Template();
   Template(const Template&) = delete;
   Template& operator=(const Template&) = delete;
@@ -46,7 +70,10 @@ class Template {
   // Layer names are looked up in `layers`, or added to it with addUnknownLayers;
   // throws LoadError naming the entity and layer that `layers` lacks, before
   // anything is made.
-  Entity* Build(Engine& engine, Layers& layers, bool addUnknownLayers = false) const;
+  // With `placed`, the copy's open fields are added to it.
+  Entity* Build(Engine& engine, Layers& layers, bool addUnknownLayers = false,
+                std::vector<PlacedField>* placed = nullptr) const;
+  bool hasOpenFields() const { return !open_.empty(); }
 
  private:
   struct Part {
@@ -65,6 +92,14 @@ class Template {
   std::vector<Node> nodes_;
   std::vector<std::string> layerNames_;
   std::vector<std::pair<const Object*, size_t>> slots_;  // the prototype's objects, sorted, with their slot
+  struct Open {
+    size_t node, part;
+    const Registry::FieldInfo* field;
+    std::shared_ptr<const Json> value;
+    std::vector<std::vector<std::pair<std::string, size_t>>> scopes;  // id -> node, innermost first, this file last
+    std::string origin;
+  };
+  std::vector<Open> open_;
 };
 
 template <>

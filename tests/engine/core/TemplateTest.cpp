@@ -149,4 +149,107 @@ TEST_F(TemplateTest, ATemplateInsideATemplateKeepsItsReferencesInTheCopy) {
   EXPECT_EQ(wing->GetComponent<Recorder>()->other.Get(), lead);
 }
 
+// A structure of a tile reaches the scene's hub: "^#id" names an id of the
+// file that places the template, through any templates in between.
+TEST_F(TemplateTest, OuterReferencesNameIdsOfThePlacingFileThroughNestedTemplates) {
+  auto put = [&](const char* name, const char* text) {
+    engine->assets().Put("template", name, engine::SceneLoader::ParseTemplate(*engine, name, text, std::string(name) + ".json"));
+  };
+  // Own and outer ids side by side in one field; an outer id the middle
+  // template has itself binds there, the others go on out to the scene.
+  put("piece", R"({ "components": [
+      { "type": "Linked", "peers": ["#self/Recorder", "^#hub/Recorder", "^#mid/Recorder"],
+        "wiring": [{ "label": "up", "target": "^#hub" }] } ],
+    "children": [{ "id": "self", "name": "Self", "components": [{ "type": "Recorder", "label": "self", "other": "^#hub" }] }] })");
+  put("tile", R"({ "id": "mid", "components": [{ "type": "Recorder", "label": "mid" }],
+    "children": [{ "template": "piece", "name": "A" }, { "template": "piece", "name": "B" }] })");
+  auto roots = engine::SceneLoader::BuildSceneFromText(*engine, R"({ "entities": [
+      { "id": "hub", "name": "Hub", "components": [{ "type": "Recorder", "label": "hub" }] },
+      { "template": "tile", "name": "T1" },
+      { "template": "piece", "name": "Alone", "components": [{ "type": "Linked", "peers": [] }] } ] })",
+                                                       "scene.json");
+  ASSERT_EQ(roots.size(), 3u);
+  engine::Entity* hub = roots[0];
+  auto* hubRecorder = hub->GetComponent<Recorder>();
+  for (const char* n : {"A", "B"}) {
+    engine::Entity* piece = roots[1]->FindChild(n);
+    ASSERT_NE(piece, nullptr);
+    auto* linked = piece->GetComponent<Linked>();
+    ASSERT_EQ(linked->peers.size(), 3u);
+    EXPECT_EQ(linked->peers[0].Get(), piece->FindChild("Self")->GetComponent<Recorder>()) << n;
+    EXPECT_EQ(linked->peers[1].Get(), hubRecorder) << n;
+    EXPECT_EQ(linked->peers[2].Get(), roots[1]->GetComponent<Recorder>()) << n;
+    ASSERT_EQ(linked->wiring.size(), 1u);
+    EXPECT_EQ(linked->wiring[0].target.Get(), hub);
+    EXPECT_EQ(piece->FindChild("Self")->GetComponent<Recorder>()->other.Get(), hub);
+  }
+  // Placed straight in the scene, with "peers" (whose "^#mid" names nothing
+  // there) set by the entry: the template's other fields still reach the hub.
+  auto* alone = roots[2]->GetComponent<Linked>();
+  EXPECT_TRUE(alone->peers.empty());
+  ASSERT_EQ(alone->wiring.size(), 1u);
+  EXPECT_EQ(alone->wiring[0].target.Get(), hub);
+  EXPECT_EQ(roots[2]->FindChild("Self")->GetComponent<Recorder>()->other.Get(), hub);
+}
+
+TEST_F(TemplateTest, OuterReferencesFailInTheFileThatLeavesThemUnnamed) {
+  auto put = [&](const char* name, const char* text) {
+    engine->assets().Put("template", name, engine::SceneLoader::ParseTemplate(*engine, name, text, std::string(name) + ".json"));
+  };
+  put("wants_hub", R"({ "children": [{ "name": "C", "components": [{ "type": "Recorder", "peer": "^#hub/Recorder" }] }] })");
+  // Made at run time, the copy has no placing file: the reference stays empty.
+  engine::Entity* loose = engine->Instantiate("wants_hub");
+  EXPECT_FALSE(loose->FindChild("C")->GetComponent<Recorder>()->peer);
+
+  struct Case {
+    const char* scene;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({ "entities": [{ "template": "wants_hub" }] })",
+       "scene.json: /entities/0/template: reference '^#hub/Recorder' (wants_hub.json: /children/0/components/0/peer) "
+       "names no entity of this file or of the templates around the value"},
+      {R"({ "entities": [{ "id": "hub", "name": "Hub" }, { "template": "wants_hub" }] })",
+       "scene.json: /entities/1/template: reference '^#hub/Recorder' (wants_hub.json: /children/0/components/0/peer): "
+       "entity 'hub' has no component of the expected type"},
+      {R"({ "entities": [{ "id": "hub", "components": [{ "type": "Recorder", "peer": "^#hub/Recorder" }] }] })",
+       "scene.json: /entities/0/components/0/peer: reference '^#hub/Recorder': expected \"^#id\" only in a template"},
+      {R"({ "entities": [{ "components": [{ "type": "Recorder", "peer": "^#" }] }] })",
+       "scene.json: /entities/0/components/0/peer: expected a reference \"#id\" or \"#id/Type\""},
+  };
+  for (const Case& c : cases) {
+    try {
+      engine::SceneLoader::BuildSceneFromText(*engine, c.scene, "scene.json");
+      ADD_FAILURE() << "loaded: " << c.scene;
+    } catch (const engine::LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // A plain "#id" of a template still names its own ids only, checked when it is read.
+  try {
+    engine::SceneLoader::ParseTemplate(*engine, "typo", R"({ "components": [{ "type": "Recorder", "other": "#hub" }] })",
+                                       "typo.json");
+    ADD_FAILURE() << "a template's own reference to nothing loaded";
+  } catch (const engine::LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("typo.json: /components/0/other: reference '#hub' names no entity of this file"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+TEST_F(TemplateTest, APlacingEntrysOwnValueWinsOverTheTemplatesOuterReference) {
+  engine->assets().Put("template", "hubbed",
+                       engine::SceneLoader::ParseTemplate(
+                           *engine, "hubbed", R"({ "components": [{ "type": "Recorder", "other": "^#hub", "peer": "^#hub/Recorder" }] })",
+                           "hubbed.json"));
+  auto roots = engine::SceneLoader::BuildSceneFromText(*engine, R"({ "entities": [
+      { "id": "hub", "name": "Hub", "components": [{ "type": "Recorder" }] },
+      { "id": "other", "name": "Other", "components": [{ "type": "Recorder" }] },
+      { "template": "hubbed", "components": [{ "type": "Recorder", "peer": "#other/Recorder" }] } ] })",
+                                                       "scene.json");
+  auto* r = roots[2]->GetComponent<Recorder>();
+  EXPECT_EQ(r->other.Get(), roots[0]);
+  EXPECT_EQ(r->peer.Get(), roots[1]->GetComponent<Recorder>());
+}
+
 }  // namespace
