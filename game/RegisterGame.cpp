@@ -30,6 +30,7 @@
 #include "game/progress/LevelDefinitions.h"
 #include "game/progress/PlaneDefinitions.h"
 #include "game/world/WorldTilesStandIn.h"
+#include "game/world/RegisterWorld.h"
 
 namespace game {
 
@@ -65,6 +66,7 @@ void RegisterComponents(engine::Registry& r) {
   RegisterSoundBehavioursPool(r);
   RegisterCamera(r);
   RegisterApp(r);
+  RegisterWorld(r);
 }
 
 void SetPreferenceStore(engine::PreferenceStore* s) { store = s; }

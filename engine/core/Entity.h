@@ -93,6 +93,14 @@ class Entity : public Object {
     GetComponentsInChildren<T>(out, includeInactive);
     return out;
   }
+  // Active by the designer's flags from this entity up to `ancestor` (not
+  // included): what will be active once `ancestor` is, also while its own
+  // creation hooks run and its children are not switched on yet.
+  bool ActiveSelfUpTo(const Entity* ancestor) const {
+    for (const Entity* e = this; e && e != ancestor; e = e->parent())
+      if (!e->activeSelf_) return false;
+    return true;
+  }
   // First descendant (depth first, this entity excluded) with this name.
   Entity* FindChild(const std::string& childName) const;
 

@@ -51,6 +51,15 @@ void TrailRenderer::Clear() {
   lastPosition_ = transform().position();
 }
 
+void TrailRenderer::TransformPoints(const glm::mat4& m) {
+  const int cap = static_cast<int>(ring_.size());
+  for (int i = 0; i < count_; ++i) {
+    glm::vec3& p = ring_[static_cast<size_t>((head_ + i) % cap)].position;
+    p = glm::vec3(m * glm::vec4(p, 1.0f));
+  }
+  lastPosition_ = glm::vec3(m * glm::vec4(lastPosition_, 1.0f));
+}
+
 const TrailRenderer::Point& TrailRenderer::GetPoint(int i) const {
   return ring_[static_cast<size_t>((head_ + i) % static_cast<int>(ring_.size()))];
 }

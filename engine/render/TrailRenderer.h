@@ -41,6 +41,9 @@ class TrailRenderer : public Component {
 
   static void Register(Registry& r);
   void Clear();
+  // Moves every living point by `m` (world to world): a trail that stands in
+  // the world goes along when what it belongs to is carried elsewhere.
+  void TransformPoints(const glm::mat4& m);
   int pointCount() const { return count_; }
   // i = 0 is the oldest living point.
   const Point& GetPoint(int i) const;

@@ -15,11 +15,8 @@ void ResetTrail::OnCreate() {
   // Children may not have been switched on yet while this hook runs, so the
   // designer's active flags below this entity decide which trails count.
   trails.clear();
-  for (engine::TrailRenderer* t : entity().GetComponentsInChildren<engine::TrailRenderer>(true)) {
-    bool active = true;
-    for (const engine::Entity* e = &t->entity(); e && e != &entity(); e = e->parent()) active &= e->activeSelf();
-    if (active) trails.emplace_back(t);
-  }
+  for (engine::TrailRenderer* t : entity().GetComponentsInChildren<engine::TrailRenderer>(true))
+    if (t->entity().ActiveSelfUpTo(&entity())) trails.emplace_back(t);
 }
 
 void ResetTrail::ResetTrails() {
