@@ -19,8 +19,8 @@ using game::DataTypes;
 using game::WorldTile;
 using game::WorldTileManager;
 
-// world_grid: 3 x 3 tiles of 10 at x, z in {-10, 0, 10}, borders at +-8, the
-// player's locator (r 0.25) and a camera locator (6 x 6) at the origin.
+// world_grid: 3 x 3 tiles of 40 at x, z in {-40, 0, 40}, borders at +-32, the
+// player's locator (r 0.25) and a camera locator (20 x 20) at the origin.
 class WorldGrid : public WorldTest {
  protected:
   void SetUp() override {
@@ -75,10 +75,10 @@ TEST_F(WorldGrid, ThePlayerCrossingABorderMovesTheFrameAndExactlyTheTrailingRowA
     glm::vec3 carried;   // and they move this far
   };
   const Case cases[] = {
-      {{0, 0, 7.9f}, {0, 0, 10}, 'z', -10, {0, 0, 30}},
-      {{0, 0, -7.9f}, {0, 0, -10}, 'z', 10, {0, 0, -30}},
-      {{-7.9f, 0, 0}, {-10, 0, 0}, 'x', 10, {-30, 0, 0}},
-      {{7.9f, 0, 0}, {10, 0, 0}, 'x', -10, {30, 0, 0}},
+      {{0, 0, 31.9f}, {0, 0, 40}, 'z', -40, {0, 0, 120}},
+      {{0, 0, -31.9f}, {0, 0, -40}, 'z', 40, {0, 0, -120}},
+      {{-31.9f, 0, 0}, {-40, 0, 0}, 'x', 40, {-120, 0, 0}},
+      {{31.9f, 0, 0}, {40, 0, 0}, 'x', -40, {120, 0, 0}},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -106,22 +106,22 @@ TEST_F(WorldGrid, ThePlayerCrossingABorderMovesTheFrameAndExactlyTheTrailingRowA
 }
 
 TEST_F(WorldGrid, TheGridStaysWholeThroughAWalkAndThroughRandomCycles) {
-  // Flying a square of 40 a side: four cycles along each side.
+  // Flying a square of 160 a side: four cycles along each side.
   const glm::vec3 legs[] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}};
   glm::vec3 at(0.0f);
   for (const glm::vec3& leg : legs)
     for (int step = 0; step < 80; ++step) {
-      at += leg * 0.5f;
+      at += leg * 2.0f;
       PlayerLocator().transform().SetPosition(at);
       Frames(2);
     }
   EXPECT_EQ(world->shifts(), 16);
   ExpectWholeGrid();
-  ExpectVec(BorderPlaces().at("Border Top"), {0, 0, 8});  // back where it began
+  ExpectVec(BorderPlaces().at("Border Top"), {0, 0, 32});  // back where it began
 
   std::map<std::string, glm::vec3> borders = BorderPlaces();
   glm::vec3 frame(0.0f);
-  const glm::vec3 step[] = {{0, 0, 10}, {0, 0, -10}, {-10, 0, 0}, {10, 0, 0}};
+  const glm::vec3 step[] = {{0, 0, 40}, {0, 0, -40}, {-40, 0, 0}, {40, 0, 0}};
   for (int i = 0; i < 400; ++i) {
     const int d = engine->random().Range(0, 4);
     world->CycleWorld(static_cast<DataTypes::Direction>(d));
@@ -133,7 +133,7 @@ TEST_F(WorldGrid, TheGridStaysWholeThroughAWalkAndThroughRandomCycles) {
   // The tiles' block stays centred on the frame.
   glm::vec3 mean(0.0f);
   for (const auto& [name, p] : TilePlaces()) mean += p / 9.0f;
-  ExpectVec(mean, BorderPlaces().at("Border Top") - glm::vec3(0, 0, 8) + glm::vec3(0, mean.y, 0));
+  ExpectVec(mean, BorderPlaces().at("Border Top") - glm::vec3(0, 0, 32) + glm::vec3(0, mean.y, 0));
   // A side that is no side moves nothing.
   const auto before = TilePlaces();
   world->CycleWorld(static_cast<DataTypes::Direction>(7));
@@ -164,15 +164,15 @@ TEST_F(WorldGrid, TheCameraVolumeShowsTilesAtOnceAtFirstThenAfterAShortDelayAndH
   Frames(1);
   EXPECT_TRUE(tile("Tile 0 0")->tileModelVisible);
   EXPECT_TRUE(tile("Tile 0 0")->tileModel->activeSelf());
-  EXPECT_FALSE(tile("Tile 10 0")->tileModelVisible);
-  EXPECT_FALSE(tile("Tile 10 0")->tileModel->activeSelf());
+  EXPECT_FALSE(tile("Tile 40 0")->tileModelVisible);
+  EXPECT_FALSE(tile("Tile 40 0")->tileModel->activeSelf());
 
   Seconds(0.5);
-  CameraLocator().transform().SetPosition({10, 0, 0});
+  CameraLocator().transform().SetPosition({40, 0, 0});
   int showFrame = -1, hideFrame = -1;
   for (int f = 0; f < 12; ++f) {
     Frames(1);
-    if (showFrame < 0 && tile("Tile 10 0")->tileModelVisible) showFrame = f;
+    if (showFrame < 0 && tile("Tile 40 0")->tileModelVisible) showFrame = f;
     if (hideFrame < 0 && !tile("Tile 0 0")->tileModelVisible) hideFrame = f;
   }
   // The contact comes with the first step (frame 0 or 1); the delay is 0..0.1 s.
@@ -182,7 +182,7 @@ TEST_F(WorldGrid, TheCameraVolumeShowsTilesAtOnceAtFirstThenAfterAShortDelayAndH
   EXPECT_LE(hideFrame, 8);
 
   // Out and back in before the hide comes: it is cancelled and the tile stays.
-  WorldTile* t = tile("Tile 10 0");
+  WorldTile* t = tile("Tile 40 0");
   t->HideRandomlyDelayed();
   t->ShowRandomlyDelayed();
   for (int f = 0; f < 12; ++f) {
@@ -197,10 +197,10 @@ TEST_F(WorldGrid, TheCameraVolumeShowsTilesAtOnceAtFirstThenAfterAShortDelayAndH
 }
 
 TEST_F(WorldGrid, BirthPlacesAreTileCentresAtTheFlightLevel) {
-  // Halfway between the tiles at x 0 and x 10: the earlier registered wins.
-  ExpectVec(world->GetClosestAIPlaceBirthPlace({5, 0, 0}), {0, 30, 0});
+  // Halfway between the tiles at x 0 and x 40: the earlier registered wins.
+  ExpectVec(world->GetClosestAIPlaceBirthPlace({20, 0, 0}), {0, 30, 0});
   ExpectVec(world->vec, {0, 0, 0});
-  ExpectVec(world->GetClosestAIPlaceBirthPlace({12, 0, -9}), {10, 30, -10});
+  ExpectVec(world->GetClosestAIPlaceBirthPlace({48, 0, -36}), {40, 30, -40});
   std::set<std::pair<int, int>> picked;
   for (int i = 0; i < 200; ++i) {
     const glm::vec3 p = world->GetRandomAIPlaneBirthPlace();
@@ -224,7 +224,7 @@ TEST_F(WorldGrid, TheTraceTellsTheTileUnderThePlayerAndTheCycles) {
   EXPECT_EQ(w["raining"], false);
   EXPECT_TRUE(w["fogColor"].get<std::string>().size() == 7 && w["fogColor"].get<std::string>()[0] == '#');
   EXPECT_TRUE(w.contains("curvature"));
-  PlayerLocator().transform().SetPosition({0, 0, 7.9f});
+  PlayerLocator().transform().SetPosition({0, 0, 31.9f});
   Frames(3);
   w = section();
   EXPECT_EQ(w["shifts"], 1);
