@@ -2,6 +2,7 @@
 // particles, trails, and transparent mesh slots between them), back to front
 // within sorting layer and order, without depth writes; and the interface.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -124,16 +125,17 @@ void GlRenderer::DrawTransparent(Camera& camera, const CameraPass& pass) {
         glm::vec3 side = glm::cross(dir, eye - pos);
         if (glm::dot(side, side) < 1e-10f) continue;
         side = glm::normalize(side);
-        auto width = [&](float a) {
-          float f = std::clamp(a / t->time, 0.0f, 1.0f);
-          return (t->startWidth + (t->endWidth - t->startWidth) * f) * 0.5f;
+        // Head to tail by age; a trail that never fades (a standing smoke
+        // column) goes from head to tail along its points instead.
+        const bool everlasting = !std::isfinite(t->time);
+        auto share = [&](float a, int index) {
+          return everlasting ? 1.0f - static_cast<float>(index) / static_cast<float>(n) : std::clamp(a / t->time, 0.0f, 1.0f);
         };
-        auto color = [&](float a) {
-          float f = std::clamp(a / t->time, 0.0f, 1.0f);
-          return t->startColor + (t->endColor - t->startColor) * f;
-        };
-        glm::vec3 s0 = side * width(prevAge), s1 = side * width(age);
-        glm::vec4 c0 = color(prevAge), c1 = color(age);
+        auto width = [&](float f) { return (t->startWidth + (t->endWidth - t->startWidth) * f) * 0.5f; };
+        auto color = [&](float f) { return t->startColor + (t->endColor - t->startColor) * f; };
+        const float f0 = share(prevAge, i - 1), f1 = share(age, i);
+        glm::vec3 s0 = side * width(f0), s1 = side * width(f1);
+        glm::vec4 c0 = color(f0), c1 = color(f1);
         DynVertex v[4] = {{prevPos - s0, {0, 0}, c0}, {prevPos + s0, {0, 1}, c0}, {pos + s1, {1, 1}, c1}, {pos - s1, {1, 0}, c1}};
         for (int k : {0, 1, 2, 0, 2, 3}) m.dynVertices.push_back(v[k]);
         prevPos = pos;

@@ -39,9 +39,11 @@ out vec3 vWorld;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  // The world bends down with the square of the ground distance from the eye.
+  // The world bends down with the square of the ground distance from the eye:
+  // _Curvature 0.001 drops the ground 10 units at 200, a gentle horizon at
+  // the game's scale.
   vec2 d = world.xz - uCameraPos.xz;
-  world.y -= _Curvature * dot(d, d);
+  world.y -= _Curvature * 0.25 * dot(d, d);
   vColor = aColor * aTint * _Color;
 #ifdef POINT_LIT
   vNormal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
@@ -115,7 +117,7 @@ out vec3 vEye;
 void main() {
   vec3 world = aPosition;
   vec2 d = world.xz - uCameraPos.xz;
-  world.y -= _Curvature * dot(d, d);
+  world.y -= _Curvature * 0.25 * dot(d, d);
   vEye = world - uCameraPos;
   vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
   vColor = aColor * _Color;

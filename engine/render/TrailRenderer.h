@@ -1,6 +1,7 @@
 // A ribbon behind a moving entity: points dropped every "minVertexDistance"
 // units live "time" seconds (scaled), narrowing from "startWidth" to
-// "endWidth" and fading from "startColor" to "endColor". "emitting" false stops
+// "endWidth" and fading from "startColor" to "endColor" as they age (a trail of
+// infinite time, which never fades, does so from head to tail). "emitting" false stops
 // new points; Clear() drops them all. "sortingLayer" then "sortingOrder" order
 // it among the transparent things. With "autodestruct" its entity is
 // destroyed once it has stood still until every point faded (a trail left

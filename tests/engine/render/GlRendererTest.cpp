@@ -99,7 +99,7 @@ TEST(GlRendererTest, BackgroundFogAndCurvatureChangeThePictureAsSet) {
   // Curvature bends the far ground down: more sky with more bend, less without.
   r.renderer->SetGlobalFloat("_Curvature", 0);
   int flatSky = SkyRows(r.Frame(), sky);
-  r.renderer->SetGlobalFloat("_Curvature", 0.01f);
+  r.renderer->SetGlobalFloat("_Curvature", 0.04f);
   int bentSky = SkyRows(r.Frame(), sky);
   EXPECT_LT(flatSky, horizon);
   EXPECT_GT(bentSky, horizon);

@@ -161,7 +161,7 @@ TEST(RendererTest, SceneRenderSectionAppliesWithItsSceneAndResetsWithout) {
   RenderEngine r = RenderEngine::Null();
   r.engine->LoadSceneNow("render_small");
   EXPECT_FLOAT_EQ(r.renderer->settings.fogEnd, 90);
-  EXPECT_FLOAT_EQ(*r.renderer->FindGlobalFloat("_Curvature"), 0.002f);
+  EXPECT_FLOAT_EQ(*r.renderer->FindGlobalFloat("_Curvature"), 0.008f);
   r.renderer->settings.fogColor = {1, 0, 0, 1};  // changed at run time
   r.engine->LoadSceneNow("render_missing_section");
   EXPECT_EQ(r.renderer->settings.fogColor, engine::RenderSettings{}.fogColor);
