@@ -172,6 +172,10 @@ struct WorldImpl {
   std::vector<Pair> current;  // this step's, while it is computed
   std::vector<PendingEvent> events;
   std::vector<PendingEvent> exitScratch;  // exits of volumes leaving the world (re-entrant)
+  // Working lists of AddBody and RemoveBody, kept so that bodies switched on
+  // and off (a tile shown and hidden) allocate nothing.
+  std::vector<Collider*> collidersScratch;
+  std::vector<ColliderState*> statesScratch;
   uint64_t steps = 0;
   double accumulator = 0;  // mirrors the frame loop's fixed-step accumulator, for interpolation
   float fixedStep = kDefaultFixedStep;

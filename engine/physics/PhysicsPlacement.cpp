@@ -178,10 +178,12 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   bodies.push_back(&b);
   ReinsertBody(b);
   // Volumes already in the world below this body now move with it.
-  std::vector<Collider*> below;
+  std::vector<Collider*>& below = collidersScratch;
+  below.clear();
   rb.entity().GetComponentsInChildren<Collider>(below);
   for (Collider* c : below)
     if (c->state_ && c->state_->registered && FindBody(*c) == &b) Reattach(*c->state_);
+  below.clear();
 }
 
 void WorldImpl::RemoveBody(Rigidbody& rb) {
@@ -191,9 +193,11 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   if (b.inWorld) world.removeRigidBody(b.body.get());
   b.inWorld = false;
   bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
-  std::vector<ColliderState*> attached = b.solids;
+  std::vector<ColliderState*>& attached = statesScratch;
+  attached.assign(b.solids.begin(), b.solids.end());
   attached.insert(attached.end(), b.volumes.begin(), b.volumes.end());
   for (ColliderState* cs : attached) Reattach(*cs);
+  attached.clear();
 }
 
 void WorldImpl::Attach(ColliderState& cs) {
