@@ -29,8 +29,8 @@
 #include "game/progress/GameManager.h"
 #include "game/progress/LevelDefinitions.h"
 #include "game/progress/PlaneDefinitions.h"
-#include "game/world/WorldTilesStandIn.h"
 #include "game/world/RegisterWorld.h"
+#include "game/world/WorldTilesStandIn.h"
 
 namespace game {
 

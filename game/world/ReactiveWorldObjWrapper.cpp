@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/flight/PlaneBehavioralModel.h"
 #include "game/progress/Game.h"
 #include "game/progress/GameManager.h"
 #include "game/sound/SoundManager.h"
@@ -53,7 +54,9 @@ void ReactiveWorldObjWrapper::OnCreate() {
 void ReactiveWorldObjWrapper::OnTriggerEnter(engine::Collider& other) {
   const engine::Entity& intruder = other.entity();
   if (intruder.CompareTag("CollisionPredict")) return;
-  // Invulnerable planes pass through once plane damage comes; until then every plane counts.
+  // A plane still blinking after its start passes through; one without a model counts.
+  if (intruder.CompareTag("Player") || intruder.CompareTag("AIPlane"))
+    if (const PlaneBehavioralModel* m = intruder.GetComponent<PlaneBehavioralModel>(); m && m->invulnerable) return;
   vec = -NormalizedOrZero(intruder.transform().position() - transform().position());
   ReactOnCollision(vec);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/physics/BoxCollider.h"
+#include "game/flight/PlaneBehavioralModel.h"
 #include "tests/game/world/StructureFixture.h"
 
 namespace worldtest {
@@ -21,10 +22,16 @@ TEST_F(StructureTest, AStructureStandsUntilHitAndCollapsesOnceHoweverManyHitIt) 
   }
   const glm::vec3 topWas = Named("Top")->transform().position();
 
-  // The look-ahead volume of an AI plane passes through; the plane does not.
+  // The look-ahead volume of an AI plane passes through, and so does a plane
+  // while it is invulnerable; the plane does not once that is over.
   Intruder("CollisionPredict", {0, 3, 0});
+  engine::Entity* blinking = Intruder("Player", {0, 4, 0});
+  auto* model = blinking->AddComponent<game::PlaneBehavioralModel>();
+  Frames(1);
+  model->invulnerable = true;
   Seconds(0.2);
   EXPECT_TRUE(tower->firstReaction);
+  engine->DestroyImmediate(blinking);
   Intruder("AIPlane", {-1.5f, 3, 0});
   Frames(3);
   EXPECT_FALSE(tower->firstReaction);
