@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 namespace {
@@ -126,6 +128,40 @@ TEST(GlRendererTest, ProjectionAgreesWithThePicture) {
   EXPECT_GT(c.r, 2 * c.g) << "the pixel at the cube's projection is red";
 }
 
+// The bend drops a point by a quarter of the curvature times its squared ground
+// distance from the eye: a bent cube is drawn where a flat one that much lower is.
+TEST(GlRendererTest, TheBendDropsAPointByAQuarterOfCurvatureTimesItsGroundDistanceSquared) {
+  RenderEngine r = RenderEngine::Offscreen(320, 240);
+  REQUIRE_GL(r);
+  r.engine->LoadSceneNow("render_small");
+  for (const char* other : {"Ground", "House", "Tree"}) r.engine->Find(other)->SetActive(false);
+  // Alone, and small, so that its corners lie at about one distance.
+  engine::Entity* cube = r.engine->Find("Red cube");
+  cube->transform().SetPosition({-3, 1, 4});
+  cube->transform().SetLocalScale(glm::vec3(0.6f));
+  auto redRow = [&] {
+    const engine::RgbImage img = r.Frame();
+    long sum = 0, n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (const glm::ivec3 c = img.At(x, y); c.r > 2 * c.g && c.r > 2 * c.b) sum += y, ++n;
+    EXPECT_GT(n, 30);
+    return n ? static_cast<float>(sum) / static_cast<float>(n) : 0.0f;
+  };
+  const float curvature = 0.01f;
+  const glm::vec3 eye = engine::Camera::main(*r.engine)->transform().position();
+  const glm::vec2 d = glm::vec2(cube->transform().position().x, cube->transform().position().z) - glm::vec2(eye.x, eye.z);
+  r.renderer->SetGlobalFloat("_Curvature", 0);
+  cube->transform().Translate({0, -0.25f * curvature * glm::dot(d, d), 0});
+  const float flatLowered = redRow();
+  cube->transform().Translate({0, 0.25f * curvature * glm::dot(d, d), 0});
+  const float flat = redRow();
+  r.renderer->SetGlobalFloat("_Curvature", curvature);
+  const float bent = redRow();
+  EXPECT_GT(flatLowered - flat, 6) << "the drop shows";
+  EXPECT_NEAR(bent, flatLowered, 1.0f) << flat;
+}
+
 TEST(GlRendererTest, LightsTurnAndBlinkAtRunTime) {
   RenderEngine r = RenderEngine::Offscreen(64, 64);
   REQUIRE_GL(r);
@@ -200,6 +236,39 @@ TEST(GlRendererTest, SpritesShowAndHideWithTheirFlag) {
   EXPECT_LT(c.b, 6);
   sprite->SetEnabled(false);
   EXPECT_LT(r.Frame().At(32, 32).r, 6);
+}
+
+// A trail whose points never fade (a standing smoke column) narrows from its
+// head to its tail along its points, as an ageing one does by age.
+TEST(GlRendererTest, ATrailThatNeverFadesNarrowsFromHeadToTail) {
+  RenderEngine r = RenderEngine::Offscreen(128, 128);
+  REQUIRE_GL(r);
+  r.renderer->settings.fog = false;
+  engine::Entity* camera = r.engine->CreateEntity("Camera");
+  camera->AddComponent<engine::Camera>()->backgroundColor = {0, 0, 0, 1};
+  camera->transform().SetPosition({0, 0, -20});
+  engine::Entity* e = r.engine->CreateEntity("Trail");
+  e->transform().SetPosition({-8, 0, 0});
+  auto* trail = e->AddComponent<engine::TrailRenderer>();
+  trail->time = std::numeric_limits<float>::infinity();
+  trail->minVertexDistance = 0.2f;
+  trail->startWidth = 3;
+  trail->endWidth = 0.3f;
+  trail->startColor = trail->endColor = {1, 1, 1, 1};
+  for (int i = 0; i < 64; ++i) {
+    e->transform().Translate({0.25f, 0, 0});
+    r.engine->Frame();
+  }
+  const engine::RgbImage img = r.Frame();
+  auto width = [&](int column) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y) n += img.At(column, y).r > 128;
+    return n;
+  };
+  const int head = width(100), middle = width(64), tail = width(28);
+  EXPECT_GT(head, middle + 3);
+  EXPECT_GT(middle, tail + 3);
+  EXPECT_GT(tail, 0);
 }
 
 TEST(GlRendererTest, ImageEffectsChainAndSwitchOff) {
