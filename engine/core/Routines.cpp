@@ -67,6 +67,9 @@ RoutineHandle Routines::Start(Component& owner, Routine routine, const Time& tim
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
+    // The free list can then take back every slot without growing: routines
+    // that end together (a row of tiles shown) allocate nothing.
+    if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
   }
   uint32_t gen = nextGeneration_++;
   if (nextGeneration_ == 0) nextGeneration_ = 1;
