@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "game/progress/Game.h"
 #include "game/progress/GameManager.h"
+#include "game/world/MaterialManager.h"
 
 namespace game {
 
@@ -32,11 +33,14 @@ void PlayerPlaneStarter::OnCreate() {
 }
 
 void PlayerPlaneStarter::OnStart() {
+  if (MaterialManager* m = materialManager.Get()) m->LerpToCurve();
   if (GameManager* gm = gameManager.Get()) gm->GameBegin(true);
 }
 
 void PlayerPlaneStarter::Register(engine::Registry& r) {
-  r.Register<PlayerPlaneStarter>("PlayerPlaneStarter").Field("gameManager", &PlayerPlaneStarter::gameManager);
+  r.Register<PlayerPlaneStarter>("PlayerPlaneStarter")
+      .Field("gameManager", &PlayerPlaneStarter::gameManager)
+      .Field("materialManager", &PlayerPlaneStarter::materialManager);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // Begins the game scene until the game scene manager takes over: on creation
 // it resets the game values (the start-up has read the stored state), and
-// before its first frame it has the game manager begin a new game.
+// before its first frame it eases the world's bend in and has the game manager
+// begin a new game.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -13,10 +14,12 @@ class Registry;
 namespace game {
 
 class GameManager;
+class MaterialManager;
 
 class PlayerPlaneStarter : public engine::Component {
  public:
   engine::Handle<GameManager> gameManager;
+  engine::Handle<MaterialManager> materialManager;  // in the game scene until the application manager carries it
 
   void OnCreate() override;
   void OnStart() override;

@@ -133,6 +133,13 @@ TEST_F(WorldDemo, TheWorldNeverEndsUnderAPlaneFlyingOn) {
   EXPECT_LE(shifts, static_cast<int>(std::floor(cycles + 0.02f))) << distance;
 }
 
+TEST_F(WorldDemo, TheWorldsBendEasesInFromAStrongOneAsTheGameBegins) {
+  Frames(1);
+  EXPECT_GT(Trace()["world"]["curvature"].get<float>(), 0.04f);
+  Seconds(4);  // to within a millionth, a time constant of a third of a second
+  EXPECT_FLOAT_EQ(Trace()["world"]["curvature"].get<float>(), 0.001f);
+}
+
 TEST_F(WorldDemo, SixLevelsHaveTheirLookAndItRainsOnTwo) {
   const auto* atmo = engine->FindComponent<game::AtmoChange>();
   ASSERT_NE(atmo, nullptr);
