@@ -103,31 +103,34 @@ int Changed(const engine::RgbImage& a, const engine::RgbImage& b) {
     }
   return n;
 }
-// A beacon's red, far from roofs, fields and the sky.
-bool BeaconRed(glm::ivec3 c) { return c.r > 200 && c.g < 110 && c.b < 100; }
 // Open water, bluer than the sky and the fog.
 bool Water(glm::ivec3 c) { return c.b > c.r + 85 && c.b > c.g + 25; }
 
-TEST_F(WorldPicture, AVillageWithSmokeAndTheMastsBeaconsBehindIt) {
+TEST_F(WorldPicture, AVillageWithSmokeAndItsWaterTowersLight) {
   const auto* here = world->TileAt({0, 0, 0});
   ASSERT_NE(here, nullptr);
   ASSERT_EQ(here->entity().name.rfind("Village", 0), 0u) << here->entity().name;
-  HoldPlaneAt(0, -20, 150);
-  // A mast's light, caught while it is lit.
-  game::LightBeacon* beacon = Nearest<game::LightBeacon>({0, 40, 120});
+  HoldPlaneAt(0, 10, 150);
+  // The water tower's light, caught while it is lit.
+  game::LightBeacon* beacon = Nearest<game::LightBeacon>({0, 30, 0});
   ASSERT_NE(beacon, nullptr);
-  for (int i = 0; i < 60 && !beacon->currentState; ++i) HoldPlaneAt(0, -20, 1);
+  for (int i = 0; i < 60 && !beacon->currentState; ++i) HoldPlaneAt(0, 10, 1);
   ASSERT_TRUE(beacon->currentState);
   const engine::RgbImage village = Picture("village");
-  EXPECT_GT(Count(village, BeaconRed), 40);
-  // The chimneys' smoke is what the picture loses without their trails.
+  // The light and the chimneys' smoke are what the picture loses without them.
+  auto changedSince = [&] {
+    engine->RunFrames(1);
+    engine::RgbImage img;
+    EXPECT_TRUE(renderer->ReadFrame(img));
+    return Changed(village, img);
+  };
+  beacon->TurnOff();
+  EXPECT_GT(changedSince(), 150);
+  beacon->TurnOn();
   for (const auto& e : engine->entities())
     if (auto* s = e ? e->GetComponent<game::SmokeStaticSpiral>() : nullptr)
       if (engine::TrailRenderer* t = s->tr.Get()) t->SetEnabled(false);
-  HoldPlaneAt(0, -20, 1);
-  engine::RgbImage smokeless;
-  ASSERT_TRUE(renderer->ReadFrame(smokeless));
-  EXPECT_GT(Changed(village, smokeless), 400);
+  EXPECT_GT(changedSince(), 400);
 }
 
 TEST_F(WorldPicture, ALakeShowsItsWaterInItsBasin) {
