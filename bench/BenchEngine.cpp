@@ -1,10 +1,14 @@
 #include "bench/BenchEngine.h"
 
+#include <cstdlib>
+
+#include "app/EngineSetup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RegisterPhysics.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/render/RegisterRender.h"
 #include "game/RegisterGame.h"
 #include "game/ai/AIPlane.h"
@@ -12,6 +16,25 @@
 #include "game/progress/GameManager.h"
 
 namespace bench {
+
+SceneRun::SceneRun(const std::string& scene, bool gl) {
+  if (gl) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  prefs = std::make_unique<engine::PreferenceStore>();  // in memory
+  game::SetPreferenceStore(prefs.get());
+  engine::EngineConfig config;
+  config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
+  engine = std::make_unique<engine::Engine>(config);
+  app::EngineSetup setup;
+  setup.offscreenGl = gl;
+  renderer = app::InstallEngineLayers(*engine, setup);
+  game::RegisterComponents(engine->registry());
+  engine->LoadSceneNow(scene);
+}
+
+SceneRun::~SceneRun() {
+  engine.reset();
+  game::SetPreferenceStore(nullptr);
+}
 
 std::unique_ptr<engine::Engine> MakeGameEngine(const std::string& sceneText) {
   engine::EngineConfig c;

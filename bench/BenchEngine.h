@@ -7,10 +7,23 @@
 
 namespace engine {
 class Engine;
-}
+class PreferenceStore;
+class Renderer;
+}  // namespace engine
 
 namespace bench {
 std::unique_ptr<engine::Engine> MakeGameEngine(const std::string& sceneText);
+
+// One of the game's scene files loaded as the executable loads it (every
+// engine layer, headless unless `gl` asks for offscreen GL), on an in-memory
+// preference store that it hands back to nothing when it ends.
+struct SceneRun {
+  explicit SceneRun(const std::string& scene, bool gl = false);
+  ~SceneRun();
+  std::unique_ptr<engine::PreferenceStore> prefs;
+  std::unique_ptr<engine::Engine> engine;
+  engine::Renderer* renderer = nullptr;
+};
 
 // A game scene of the player's side and one enemy slot ("#enemy", the AI
 // slot template): the game's pool and sound manager, the kestrel as the

@@ -4,40 +4,22 @@
 // the camera's volume meets them, and the conditional objects of the carried
 // row come and go. Reports the game's heap allocations per shift (the goal:
 // none) and the time of a shift alone, and of plain frames of the scene.
-#include <memory>
-
 #include <benchmark/benchmark.h>
 
-#include "app/EngineSetup.h"
 #include "bench/Allocations.h"
+#include "bench/BenchEngine.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/PreferenceStore.h"
-#include "game/RegisterGame.h"
 #include "game/progress/DataTypes.h"
 #include "game/world/WorldTileManager.h"
 
 namespace {
 
-struct WorldRun {
-  std::unique_ptr<engine::PreferenceStore> prefs;
-  std::unique_ptr<engine::Engine> engine;
+struct WorldRun : bench::SceneRun {
   game::WorldTileManager* world = nullptr;
 
-  WorldRun() {
-    prefs = std::make_unique<engine::PreferenceStore>();  // in memory
-    game::SetPreferenceStore(prefs.get());
-    engine::EngineConfig config;
-    config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
-    engine = std::make_unique<engine::Engine>(config);
-    app::InstallEngineLayers(*engine, app::EngineSetup{});
-    game::RegisterComponents(engine->registry());
-    engine->LoadSceneNow("world_demo");
+  WorldRun() : SceneRun("world_demo") {
     world = engine->FindComponent<game::WorldTileManager>();
     engine->RunFrames(240);  // the plane down at its flight level, the first tiles shown
-  }
-  ~WorldRun() {
-    engine.reset();
-    game::SetPreferenceStore(nullptr);
   }
   // Warms every tile up: each has been carried, shown, hidden and drawn again,
   // twice round the grid.
@@ -49,7 +31,8 @@ struct WorldRun {
   }
 };
 
-void BM_WorldShiftAndItsFrame(benchmark::State& state) {
+// Cycles in the benchmark's direction, each followed by `framesAfter` frames.
+void Shifts(benchmark::State& state, int framesAfter) {
   const auto d = static_cast<game::DataTypes::Direction>(state.range(0));
   WorldRun run;
   run.WarmUp(d);
@@ -57,27 +40,18 @@ void BM_WorldShiftAndItsFrame(benchmark::State& state) {
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
     run.world->CycleWorld(d);
-    run.engine->RunFrames(8);  // the delayed shows and hides (up to 0.1 s) come due
+    if (framesAfter) run.engine->RunFrames(framesAfter);
     ++shifts;
   }
   state.counters["allocs_per_shift"] =
       static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(shifts);
 }
+
+// The delayed shows and hides (up to 0.1 s) come due in the 8 frames after it.
+void BM_WorldShiftAndItsFrame(benchmark::State& state) { Shifts(state, 8); }
 BENCHMARK(BM_WorldShiftAndItsFrame)->ArgName("direction")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-void BM_WorldShiftAlone(benchmark::State& state) {
-  const auto d = static_cast<game::DataTypes::Direction>(state.range(0));
-  WorldRun run;
-  run.WarmUp(d);
-  uint64_t shifts = 0;
-  const uint64_t before = bench::AllocationCount();
-  for (auto _ : state) {
-    run.world->CycleWorld(d);
-    ++shifts;
-  }
-  state.counters["allocs_per_shift"] =
-      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(shifts);
-}
+void BM_WorldShiftAlone(benchmark::State& state) { Shifts(state, 0); }
 BENCHMARK(BM_WorldShiftAlone)->ArgName("direction")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_WorldFrame(benchmark::State& state) {
