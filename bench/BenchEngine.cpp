@@ -28,7 +28,7 @@ SceneRun::SceneRun(const std::string& scene, bool gl) {
   setup.offscreenGl = gl;
   renderer = app::InstallEngineLayers(*engine, setup);
   game::RegisterComponents(engine->registry());
-  engine->LoadSceneNow(scene);
+  game::BeginRun(*engine, scene);
 }
 
 SceneRun::~SceneRun() {

@@ -25,7 +25,7 @@ class WorldTest : public ::testing::Test {
     game::Game::InitNewGameValues();
   }
   // A fresh engine on the scene file tests/data/game/scenes/NAME.json (or
-  // the game's assets/scenes/NAME.json).
+  // the game's assets/scenes/NAME.json), begun as the executable begins it.
   void Start(const std::string& scene, uint64_t seed = 1) {
     engine.reset();
     game::Game::InitNewGameValues();
@@ -34,7 +34,7 @@ class WorldTest : public ::testing::Test {
     engine->assets().AddDir(dir.path());
     app::InstallEngineLayers(*engine, app::EngineSetup{});
     game::RegisterComponents(engine->registry());
-    engine->LoadSceneNow(scene);
+    game::BeginRun(*engine, scene);
   }
   // The scene written out first, so that it loads like any other.
   void StartText(const std::string& text, uint64_t seed = 1) {

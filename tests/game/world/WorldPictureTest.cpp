@@ -43,7 +43,7 @@ class WorldPicture : public ::testing::Test {
     renderer = app::InstallEngineLayers(*engine, setup);
     game::RegisterComponents(engine->registry());
     if (!renderer || !renderer->hasGpu()) GTEST_SKIP() << "no offscreen OpenGL on this machine";
-    engine->LoadSceneNow("world_demo");
+    game::BeginRun(*engine, "world_demo");
     engine->RunFrames(10);  // the tiles in view are shown
     world = engine->FindComponent<game::WorldTileManager>();
     ASSERT_NE(world, nullptr);
