@@ -5,46 +5,22 @@
 // (offscreen nothing is shown, and the software rasteriser would otherwise
 // skip the work). Reports CPU per frame of the process and of the main thread,
 // draw calls and the game's own heap allocations per frame.
-#include <cstdlib>
-#include <memory>
 
 #include <benchmark/benchmark.h>
 
-#include "app/EngineSetup.h"
 #include "bench/Allocations.h"
+#include "bench/BenchEngine.h"
 #include "bench/CpuTime.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/render/GlRenderer.h"
-#include "game/RegisterGame.h"
 
 namespace {
 
 using bench::ProcessSeconds;
 using bench::ThreadSeconds;
 
-struct GameRun {
-  std::unique_ptr<engine::PreferenceStore> prefs;
-  std::unique_ptr<engine::Engine> engine;
-  engine::Renderer* renderer = nullptr;
-
-  explicit GameRun(bool gl) {
-    if (gl) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    prefs = std::make_unique<engine::PreferenceStore>();  // in memory
-    game::SetPreferenceStore(prefs.get());
-    engine::EngineConfig config;
-    config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
-    engine = std::make_unique<engine::Engine>(config);
-    app::EngineSetup setup;
-    setup.offscreenGl = gl;
-    renderer = app::InstallEngineLayers(*engine, setup);
-    game::RegisterComponents(engine->registry());
-    game::BeginRun(*engine, "game");
-  }
-  ~GameRun() {
-    engine.reset();
-    game::SetPreferenceStore(nullptr);
-  }
+struct GameRun : bench::SceneRun {
+  explicit GameRun(bool gl) : SceneRun("game", gl) {}
 };
 
 void GameFrames(benchmark::State& state, bool gl, float renderScale = 1) {
