@@ -23,6 +23,7 @@
 #include "game/flight/PlayerLocator.h"
 #include "game/flight/PlayerPlane.h"
 #include "game/flight/PlayerPlaneStarter.h"
+#include "game/gui/game/RegisterGuiGame.h"
 #include "game/pool/RegisterPool.h"
 #include "game/progress/DataTypes.h"
 #include "game/progress/Game.h"
@@ -67,6 +68,7 @@ void RegisterComponents(engine::Registry& r) {
   RegisterCamera(r);
   RegisterApp(r);
   RegisterWorld(r);
+  RegisterGuiGame(r);
 }
 
 void SetPreferenceStore(engine::PreferenceStore* s) { store = s; }
