@@ -27,12 +27,14 @@ const char* Usage() {
          "                        prints 'replay verified: N frames', or exits 3 at the first difference\n"
          "  --window              show a replay in a window instead\n"
          "  --render-scale S      draw the 3D picture at S (0.5 to 1) of the window's pixels, scaled up\n"
+         "  --level N             start every new game at level N (1 to 6)\n"
          "  --help                show this text\n";
 }
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
   bool seedGiven = false;
+  bool levelGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -107,16 +109,29 @@ Options ParseOptions(int argc, char** argv) {
       } catch (...) {
         throw std::invalid_argument("--render-scale needs a number from 0.5 to 1, got '" + v + "'");
       }
+    } else if (a == "--level") {
+      std::string v = value();
+      try {
+        size_t used = 0;
+        const int n = std::stoi(v, &used);
+        if (used != v.size() || n < 1 || n > 6) throw std::invalid_argument(v);
+        o.level = n;
+      } catch (...) {
+        throw std::invalid_argument("--level needs a whole number from 1 to 6, got " + engine::Excerpt(v));
+      }
+      levelGiven = true;
     } else {
       throw std::invalid_argument("unknown option " + engine::Excerpt(a));
     }
   }
   if (o.seconds && o.frames) throw std::invalid_argument("give --seconds or --frames, not both");
   if (o.window && o.replay.empty()) throw std::invalid_argument("--window goes with --replay");
+  // A replay's header has no place for it: the recording could not be played back as it ran.
+  if (levelGiven && !o.record.empty()) throw std::invalid_argument("--level cannot be recorded: record from level 1");
   if (!o.replay.empty()) {
     // The recording fixes everything the run depends on.
     if (!o.record.empty() || !o.inputScript.empty() || o.headless || o.seconds || o.frames || !o.scene.empty() ||
-        !o.safeArea.empty() || seedGiven)
+        !o.safeArea.empty() || seedGiven || levelGiven)
       throw std::invalid_argument(
           "--replay takes its seed, scene, screen, input and length from the recording; give only --window, "
           "--trace or --prefs with it");

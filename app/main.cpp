@@ -130,6 +130,7 @@ int Run(const app::Options& o) {
   auto* gl = dynamic_cast<engine::GlRenderer*>(renderer);
   app::DemoOrbit::Register(engine.registry());
   game::RegisterComponents(engine.registry());
+  game::SetNewGameLevel(o.level);
   // A window that could not open (or that nobody can see) leaves a headless
   // run, bounded like one.
   const bool windowed = !o.headless && gl && !gl->offscreen();

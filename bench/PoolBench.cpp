@@ -50,7 +50,7 @@ void BM_PoolPullOutAndReturnEveryKind(benchmark::State& state) {
     p->EnterGameplay(at);
     p->ExitGameplay();
     game::Collectable* c = pool->PullOutCollectable();
-    c->EnterGameplay(at);
+    c->EnterGameplay(nullptr, at);
     c->ExitGameplay();
     game::PlaneSmokeSource* s = pool->PullOutPlaneSmokeSource();
     s->EnterGameplay(at);

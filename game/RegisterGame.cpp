@@ -38,6 +38,8 @@ namespace game {
 namespace {
 // The game's state is static by design (it outlives scene loads); so is its store.
 engine::PreferenceStore* store = nullptr;
+// A launch setting of the run, like the store.
+int newGameLevel = 1;
 }  // namespace
 
 void RegisterComponents(engine::Registry& r) {
@@ -85,5 +87,8 @@ void BeginRun(engine::Engine& engine, const std::string& scene) {
   }
   engine.LoadSceneNow(scene);
 }
+
+void SetNewGameLevel(int level) { newGameLevel = level; }
+int NewGameLevel() { return newGameLevel; }
 
 }  // namespace game

@@ -21,5 +21,8 @@ std::string StartScene();
 // scene first gets what the start-up makes for every later scene: the App
 // Manager, and the stored game state read.
 void BeginRun(engine::Engine& engine, const std::string& scene);
+// The level every new game of this run starts at (1 to 6; the command line's --level).
+void SetNewGameLevel(int level);
+int NewGameLevel();
 
 }  // namespace game

@@ -240,7 +240,7 @@ void AIPlane::DropCollectable() {
   const GameManager* gm = gameManager.Get();
   GameObjectPool* pool = gm ? gm->gameObjectPool.Get() : nullptr;
   if (Collectable* c = pool ? pool->PullOutCollectable() : nullptr)
-    c->EnterGameplay(planeBreakRecord->GetLastPlanePositionBeforeCrash());
+    c->EnterGameplay(nullptr, planeBreakRecord->GetLastPlanePositionBeforeCrash());
 }
 
 void AIPlane::RecreateIfInstanceRecyclableWithWorld() {

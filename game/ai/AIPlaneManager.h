@@ -50,6 +50,8 @@ class AIPlaneManager : public engine::Component {
   // The boss slot, during the boss duel only.
   AIPlane* GetCurrentBossAIPlane() const;
   glm::vec3 PickPositionForAIPlaneInstantiation();
+  // The phase a level opens with: its enemies, or its boss when it sends none.
+  void SetLevelInitialPhase(int levelIndex);
 
   void OnCreate() override;
 
@@ -57,8 +59,6 @@ class AIPlaneManager : public engine::Component {
 
  private:
   void SetFirstLevelInitialPhase();
-  // The phase a level opens with: its enemies, or its boss when it sends none.
-  void SetLevelInitialPhase(int levelIndex);
   void WriteTrace(void* json) const;
 };
 

@@ -1,40 +1,26 @@
 #include "game/flight/PlayerPlaneStarter.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "game/progress/Game.h"
 #include "game/progress/GameManager.h"
+#include "game/sound/SoundAmbience.h"
+#include "game/sound/SoundManager.h"
 #include "game/world/MaterialManager.h"
 
 namespace game {
 
-namespace {
-
-void WriteGameTrace(void* out) {
-  nlohmann::json& j = *static_cast<nlohmann::json*>(out);
-  j["level"] = Game::level;
-  j["levelPhase"] = LevelPhaseName(Game::levelPhase);
-  j["lives"] = Game::lives;
-  j["kills"] = Game::kills;
-  j["killsInLastLevel"] = Game::killsInLastLevel;
-  j["continues"] = Game::continues;
-  j["playerAlive"] = Game::playerAlive;
-  j["credits"] = Game::playerAssets.credits;
-  j["selectedPlayerPlaneID"] = Game::selectedPlayerPlaneID;
-}
-
-}  // namespace
-
-void PlayerPlaneStarter::OnCreate() {
-  Game::InitNewGameValues();
-  engine().AddTraceSection("game", WriteGameTrace, this);
-}
+void PlayerPlaneStarter::OnCreate() { Game::InitNewGameValues(); }
 
 void PlayerPlaneStarter::OnStart() {
   if (MaterialManager* m = materialManager.Get()) m->LerpToCurve();
-  if (GameManager* gm = gameManager.Get()) gm->GameBegin(true);
+  GameManager* gm = gameManager.Get();
+  if (!gm) return;
+  gm->GameBegin(true);
+  if (SoundManager* sound = gm->soundManager.Get()) {
+    sound->SetAmbienceTrack(SoundAmbience::ambienceId::game);
+    sound->PlayAmbience();
+  }
 }
 
 void PlayerPlaneStarter::Register(engine::Registry& r) {

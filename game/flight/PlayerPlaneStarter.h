@@ -1,7 +1,7 @@
 // Begins the game scene until the game scene manager takes over: on creation
 // it resets the game values (the start-up has read the stored state), and
-// before its first frame it eases the world's bend in and has the game manager
-// begin a new game.
+// before its first frame it eases the world's bend in, has the game manager
+// begin a new game and starts the game's ambience.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -1,5 +1,7 @@
 #include "game/progress/GameManager.h"
 
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -17,6 +19,8 @@
 #include "game/flight/PlayerPlane.h"
 #include "game/pool/GameIndependents.h"
 #include "game/pool/GameObjectPool.h"
+#include "game/pool/Missile.h"
+#include "game/RegisterGame.h"
 #include "game/progress/Game.h"
 #include "game/progress/LevelDefinitions.h"
 #include "game/sound/SoundAlert.h"
@@ -26,14 +30,26 @@
 namespace game {
 
 void GameManager::OnCreate() {
+  engine().AddTraceSection("game", [this](void* json) { WriteGameTrace(json); }, this);
   engine().AddTraceSection("parts", [this](void* json) { WritePartsTrace(json); }, this);
+  engine().AddTraceSection("missiles", [this](void* json) { WriteMissilesTrace(json); }, this);
+  engine().AddTraceSection("pickups", [this](void* json) { WritePickupsTrace(json); }, this);
 }
 
 void GameManager::GameBegin(bool completelyNewCampaign) {
+  respawning_ = false;
+  gameOver_ = false;
   if (completelyNewCampaign) {
     Game::InitNewGameValues();
+    AIPlaneManager* ai = aiPlaneManager.Get();
+    // A run told to start further on opens that level as a new game opens the
+    // first: its enemies, or its boss when it sends none. No level counts as reached.
+    if (const int first = NewGameLevel(); first != 1) {
+      Game::level = first;
+      if (ai) ai->SetLevelInitialPhase(first - 1);
+    }
     Game::StatsAddGame();
-    if (AIPlaneManager* ai = aiPlaneManager.Get()) ai->NewGameAIPlaneSetup();
+    if (ai) ai->NewGameAIPlaneSetup();
   } else {
     // The interface's playing state and the white flash come with the
     // interface and the screen fader.
@@ -69,7 +85,12 @@ void GameManager::GameBegin(bool completelyNewCampaign) {
   }
 }
 
-void GameManager::DelayedGameBegin() { StartRoutine(DelayedGameBeginCoroutine()); }
+void GameManager::DelayedGameBegin() {
+  // A continue: the game is on again, the next plane 2 s away.
+  gameOver_ = false;
+  respawning_ = true;
+  StartRoutine(DelayedGameBeginCoroutine());
+}
 
 engine::Routine GameManager::DelayedGameBeginCoroutine() {
   co_await engine::WaitForSeconds(delayedGameBeginTimeout);
@@ -103,7 +124,12 @@ void GameManager::PlayerDead(bool planeShotDown) {
   Game::DecrementLives();
   // The HUD, the game-over fade and state, the respawn countdown and the
   // waiting state come with the interface.
-  if (!lastLife) StartRoutine(DelayedGameBeginCoroutine());
+  if (lastLife) {
+    gameOver_ = true;
+  } else {
+    respawning_ = true;
+    StartRoutine(DelayedGameBeginCoroutine());
+  }
 }
 
 bool GameManager::HasLastLive() const { return Game::lives < 2; }
@@ -114,7 +140,24 @@ void GameManager::AIPlaneHit() {
   // The HUD refreshes here once the game has it.
 }
 
+void GameManager::IncrementLives() {
+  Game::IncrementLives(lifeIcons);
+  // The HUD refreshes here once the game has it.
+}
+
 void GameManager::IncrementKills() { Game::IncrementKills(); }
+
+void GameManager::ParachutePickUp() {
+  Game::StatsAddParachute();
+  IncrementLives();
+  if (SoundManager* sound = soundManager.Get()) sound->Play(SoundManager::soundId::parachute, 1);
+}
+
+void GameManager::CollectablePickUp() {
+  Game::StatsAddCollectable();
+  Game::playerAssets.AddCredits(1);
+  if (SoundManager* sound = soundManager.Get()) sound->Play(SoundManager::soundId::collectableItem, 1);
+}
 
 void GameManager::AIPlaneShotDown(AIPlane& aiPlaneDown) {
   // The level rises (a boss) before the kill counts, so a boss's kill counts towards the new level.
@@ -124,6 +167,61 @@ void GameManager::AIPlaneShotDown(AIPlane& aiPlaneDown) {
 }
 
 void GameManager::AIPlaneCrashed(AIPlane& aiPlaneDown) { aiPlaneDown.CreateAfterTimeout(); }
+
+void GameManager::DangerAlertTrigger() {
+  // Every tenth request, whichever missiles make them.
+  ++alertOpt;
+  if (alertOpt % 10 != 0) return;
+  SoundManager* sound = soundManager.Get();
+  if (SoundAlert* alert = sound ? sound->soundAlert.Get() : nullptr) alert->Trigger();
+}
+
+float GameManager::GetCurrentLevelProgress() const {
+  if (Game::levelPhase != Game::LevelPhase::bossAIFight) return -1;
+  const AIPlaneManager* ai = aiPlaneManager.Get();
+  const AIPlane* boss = ai ? ai->GetCurrentBossAIPlane() : nullptr;
+  if (!boss || !boss->IsPresent()) return -1;
+  const PlaneBehavioralModel* model = boss->planeBehavioralModel.Get();
+  const PlaneSpecifics* specifics = boss->planeSpecifics.Get();
+  // A share, not a whole-number quotient (3 of 4 is 0.75); no share of nothing.
+  if (!model || !specifics || specifics->hitpoints <= 0) return -1;
+  return static_cast<float>(model->GetHitpoints()) / static_cast<float>(specifics->hitpoints);
+}
+
+void GameManager::WriteGameTrace(void* json) const {
+  nlohmann::json& j = *static_cast<nlohmann::json*>(json);
+  j["level"] = Game::level;
+  j["levelPhase"] = LevelPhaseName(Game::levelPhase);
+  j["lives"] = Game::lives;
+  j["kills"] = Game::kills;
+  j["killsInLastLevel"] = Game::killsInLastLevel;
+  j["continues"] = Game::continues;
+  j["playerAlive"] = Game::playerAlive;
+  j["credits"] = Game::playerAssets.credits;
+  j["selectedPlayerPlaneID"] = Game::selectedPlayerPlaneID;
+  j["respawning"] = respawning_;
+  j["gameOver"] = gameOver_;
+}
+
+void GameManager::WriteMissilesTrace(void* json) const {
+  nlohmann::json& j = *static_cast<nlohmann::json*>(json);
+  int inFlight = 0;
+  bool alert = false;
+  if (const GameObjectPool* pool = gameObjectPool.Get())
+    for (const PooledMissile& r : pool->pooledMissile)
+      if (const Missile* m = r.missile.Get()) {
+        inFlight += m->InFlight() ? 1 : 0;
+        alert = alert || m->FedAlertThisFrame();
+      }
+  j["inFlight"] = inFlight;
+  j["alert"] = alert;
+}
+
+void GameManager::WritePickupsTrace(void* json) const {
+  nlohmann::json& j = *static_cast<nlohmann::json*>(json);
+  j["gemsCollected"] = Game::collectables;
+  j["parachutesCollected"] = Game::parachutes;
+}
 
 void GameManager::WritePartsTrace(void* json) const {
   nlohmann::json& j = *static_cast<nlohmann::json*>(json);
@@ -144,7 +242,12 @@ void GameManager::Register(engine::Registry& r) {
       .Field("player", &GameManager::player)
       .Field("playerPlane", &GameManager::playerPlane)
       .Field("playerInput", &GameManager::playerInput)
-      .Operation("DelayedGameBegin", &GameManager::DelayedGameBegin);
+      .Field("lifeIcons", &GameManager::lifeIcons)
+      .Operation("DelayedGameBegin", &GameManager::DelayedGameBegin)
+      .Validate([](GameManager& gm) -> std::string {
+        if (gm.lifeIcons < 1) return "lifeIcons must be 1 or more (the most lives a player holds), is " + std::to_string(gm.lifeIcons);
+        return "";
+      });
 }
 
 }  // namespace game

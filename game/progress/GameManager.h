@@ -45,6 +45,10 @@ class GameManager : public engine::Component {
   static constexpr float delayedGameBeginTimeout = 2.0f;  // scaled seconds from a death to the next life
   glm::vec3 lastPlayerAlivePosition{0.0f};  // where the previous plane broke, for a respawn
   float lastPlayerAliveTurn = 0;            // its heading then, degrees
+  int alertOpt = 0;                         // danger-alert requests so far
+  // The HUD's count of life icons, the most lives a player can hold, set in
+  // the scene until the HUD exists; >= 1.
+  int lifeIcons = 5;
 
   // A new game (true) or a respawn in place of the last plane (false).
   void GameBegin(bool completelyNewCampaign);
@@ -53,7 +57,12 @@ class GameManager : public engine::Component {
   // Once per death, in the frame the player's plane broke.
   void PlayerDead(bool planeShotDown);
   bool HasLastLive() const;  // fewer than 2 lives
+  // One more life, up to as many as the HUD has icons for.
+  void IncrementLives();
   void IncrementKills();
+  // The player's plane took a parachute or a gem.
+  void ParachutePickUp();
+  void CollectablePickUp();
   // An AI plane lost a hit point.
   void AIPlaneHit();
   // An AI plane's model was shot down: the AI plane manager decides about
@@ -62,6 +71,17 @@ class GameManager : public engine::Component {
   // An AI plane crashed without being shot down: it comes back after its
   // timeout and counts for nothing.
   void AIPlaneCrashed(AIPlane& aiPlaneDown);
+  // A missile is close to the player, every frame it stays so; the alert
+  // sounds on every tenth request.
+  void DangerAlertTrigger();
+  // The boss's hit points left as a share of its first ones (1 down to 0),
+  // or -1 outside a boss duel with the boss in play.
+  float GetCurrentLevelProgress() const;
+
+  // Between a death with lives left (or a granted continue) and the next
+  // life; after the last life until a continue.
+  bool IsRespawning() const { return respawning_; }
+  bool IsGameOver() const { return gameOver_; }
 
   // Plane parts report coming off and settling, for the trace.
   void CountPartIndependent() { ++partsIndependent_; }
@@ -75,10 +95,15 @@ class GameManager : public engine::Component {
 
  private:
   engine::Routine DelayedGameBeginCoroutine();
+  void WriteGameTrace(void* json) const;
   void WritePartsTrace(void* json) const;
+  void WriteMissilesTrace(void* json) const;
+  void WritePickupsTrace(void* json) const;
 
   int partsIndependent_ = 0;  // this scene
   int partsSettled_ = 0;
+  bool respawning_ = false;
+  bool gameOver_ = false;
 };
 
 }  // namespace game

@@ -268,7 +268,8 @@ TEST_F(PlayerInputTest, TraceCarriesThePlayerAndTheGameState) {
                                                        "totalSpeed", "quickTurn", "inputState", "userInputEnabled",
                                                        "planeModel", "descending"}));
   EXPECT_EQ(keys(j["game"]), (std::set<std::string>{"level", "levelPhase", "lives", "kills", "killsInLastLevel",
-                                                     "continues", "playerAlive", "credits", "selectedPlayerPlaneID"}));
+                                                     "continues", "playerAlive", "credits", "selectedPlayerPlaneID",
+                                                     "respawning", "gameOver"}));
   EXPECT_EQ(j["player"]["inputState"], "TurnLeft");
   EXPECT_EQ(j["player"]["turn"].get<float>(), plane().turn);
   EXPECT_EQ(j["player"]["planeModel"], "flight_plane");

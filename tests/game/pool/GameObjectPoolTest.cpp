@@ -171,6 +171,9 @@ TEST_F(PoolTest, CallBackAllParachutesEndsExactlyThoseInPlay) {
   const uint32_t parkedChanges = p[1]->transform().changeCount();
   game::Parachute* again = nullptr;
   pool->CallBackAllParachutes();
+  // They shrink away and send themselves home.
+  EXPECT_TRUE(pool->IsParachuteInGame(0));
+  engine->RunFrames(60);
   EXPECT_FALSE(pool->IsParachuteInGame(0));
   EXPECT_FALSE(pool->IsParachuteInGame(2));
   EXPECT_EQ(p[1]->transform().changeCount(), parkedChanges);  // the parked one is left alone
@@ -273,6 +276,8 @@ TEST(PoolLoad, BadPoolDataFailsAtLoadWithAReason) {
 
 TEST(PoolLoad, TemplateWithoutItsKindsComponentKeepsTheKindOutOfPlay) {
   auto engine = testsupport::MakeEngine();
+  engine::RegisterPhysics(*engine);
+  engine::RegisterRenderTypes(*engine);
   game::RegisterSoundBehavioursPool(engine->registry());
   testing::internal::CaptureStderr();
   auto roots = engine::SceneLoader::BuildSceneFromText(
