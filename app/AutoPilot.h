@@ -1,17 +1,29 @@
-// The headless demo's pilot: presses the same keys a player would (turns,
-// quick turns, boosts, letting go), picked from its own seeded random source so
-// the game's own random numbers stay as they are and a run stays reproducible.
-// In the menu it waits for the screen to clear and presses Return to play; it
-// leaves the start-up alone.
+// The headless demo's pilot. It plays as a person would: it presses the
+// player's keys only, and it knows only what the screen shows, the planes,
+// pickups, missiles and masts in the main camera's view with their positions
+// and headings, and the direction indicators of opponents out of view. It
+// breaks away from missiles closing in, keeps clear of what it could fly into,
+// leads the nearest opponent into the gun's angle, collects pickups when no
+// fight is near, goes after an opponent it sees only by its indicator, and
+// otherwise roams near the middle of the world. Its few random choices come
+// from its own source seeded by --seed, so the game's random numbers stay as
+// they are and a run stays reproducible. In the menu it waits for the screen
+// to clear and presses Return to play; it leaves the start-up alone.
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
+#include <glm/glm.hpp>
+
+#include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Subsystem.h"
 
 namespace engine {
+class Camera;
+class Entity;
 class Input;
 enum class Key;
 }  // namespace engine
@@ -20,33 +32,72 @@ namespace app {
 
 class AutoPilot : public engine::Subsystem {
  public:
-  AutoPilot(engine::Input& input, uint64_t seed) : input_(input), random_(seed ^ 0x5EEDA11u) {}
+  AutoPilot(engine::Input& input, uint64_t seed);
   void OnPollInput(engine::Engine& engine) override;
 
+  // What it is doing, for tests and the curious.
+  enum class Intent { Waiting, Roaming, Hunting, Collecting, Fighting, Avoiding, Breaking };
+  Intent intent() const { return intent_; }
+
+  static constexpr float kFightRange = 320;    // an opponent this near (and in view) is a fight
+  static constexpr float kPickupRange = 400;   // a pickup this near (and in view) is worth a detour
+  static constexpr float kThreatRange = 150;   // a missile this near and closing is broken away from
+  static constexpr float kThreatCone = 40;     // degrees off the missile's travel that count as closing
+  static constexpr float kClearance = 45;      // units kept from what it could fly into
+  static constexpr float kLookAhead = 1.5f;    // seconds ahead it looks for what it would fly into
+  static constexpr float kTypicalSpeed = 25;   // how fast it takes an opponent to fly, units per second
+  static constexpr float kBulletSpeed = 100;   // for the lead: the gun's bullets, units per second
+  static constexpr float kGunReach = 90;       // nearer than this it stops boosting (the gun reaches 130)
+  static constexpr float kRoamRadius = 450;    // beyond this from the middle it heads back
+  static constexpr float kBreakHold = 0.7f;    // seconds a break is held once begun
   // Real seconds in the menu before Return: the menu's fade-in is over.
   static constexpr double kMenuWait = 0.6;
 
-  enum class Manoeuvre { Idle, Left, Right, QuickLeft, QuickRight, Boost };
-  Manoeuvre current() const { return current_; }
+ public:
+  struct Seen {
+    engine::Entity* entity = nullptr;
+    glm::vec3 position{0.0f};
+    float distance = 0;  // on the ground plane
+  };
 
  private:
-  void Begin(Manoeuvre m, double now);
+
+  void Look(engine::Engine& engine, const glm::vec3& from);
+  bool InView(const engine::Camera* camera, const glm::vec3& p, const glm::vec3& from) const;
+  void Steer(const glm::vec3& from, const glm::vec2& heading, const glm::vec3& aim, bool quickAllowed, double now);
+  void Turn(int side, bool quick, double now);  // -1 left, 0 none, +1 right
   void Hold(engine::Key k, bool down);
-  void ReleaseAll();
   void InMenu(double now);
 
   engine::Input& input_;
   engine::Random random_;
-  Manoeuvre current_ = Manoeuvre::Idle;
-  double until_ = 0;       // real time at which the next manoeuvre begins
-  double tapUntil_ = -1;   // quick turns: end of the first tap, then the gap
+  Intent intent_ = Intent::Waiting;
+  // What is in view this frame; sized once, so looking allocates nothing.
+  std::vector<Seen> planes_, indicated_, items_, missiles_, obstacles_;
+  const std::string playerTag_ = "Player", planeTag_ = "AIPlane", itemTag_ = "Item", missileTag_ = "Missile",
+                    obstacleTag_ = "CollisionObject", cameraTag_ = "MainCamera", debrisLayer_ = "Debris";
+  // The opponent it aims at, to measure its velocity between frames.
+  engine::Handle<engine::Entity> target_;
+  glm::vec3 targetLast_{0.0f};
+  glm::vec3 targetVelocity_{0.0f};
+  double targetSeen_ = -1;
+  float lastHeading_ = 0;  // degrees, for the turn rate
+  glm::vec3 lastPosition_{0.0f};
+  glm::vec2 ownVelocity_{0.0f};  // on the ground plane, units per second
+  double lastTime_ = -1;
+  float turnRate_ = 0;  // degrees per second, signed like the heading error
+  double breakUntil_ = -1;
+  int breakSide_ = 0;
+  glm::vec3 roamAim_{0.0f};
+  double roamUntil_ = 0;
+  // The keys as held, and the quick turn's tap: press, let go, press again.
   bool left_ = false, right_ = false, space_ = false;
+  int quickSide_ = 0;
+  double tapUntil_ = -1;
+  int tapStage_ = 0;  // 0 none, 1 first press, 2 the gap
   double menuSince_ = -1;      // real time the menu was first seen; -1 outside it
   bool returnHeld_ = false;
   bool returnPressed_ = false;  // once per visit of the menu
-  std::array<Manoeuvre, 7> bag_{Manoeuvre::Idle,      Manoeuvre::Left,       Manoeuvre::Right, Manoeuvre::QuickLeft,
-                                Manoeuvre::QuickRight, Manoeuvre::Boost, Manoeuvre::Boost};
-  size_t next_ = bag_.size();
 };
 
 }  // namespace app
