@@ -84,6 +84,11 @@ TEST(HeadlessRun, BadFlagsAndBadInputGetClearMessages) {
       {{"--scene", "/etc/passwd"}, 2, "--scene needs the name of a file in assets/scenes"},
       {{"--scene", ""}, 2, "--scene needs a value, got an empty one"},
       {{"--prefs", ""}, 2, "--prefs needs a value, got an empty one"},
+      {{"--level", "0"}, 2, "--level needs a whole number from 1 to 6, got '0'"},
+      {{"--level", "7"}, 2, "--level needs a whole number from 1 to 6, got '7'"},
+      {{"--level", "x"}, 2, "--level needs a whole number from 1 to 6, got 'x'"},
+      {{"--level"}, 2, "--level needs a value"},
+      {{"--level", "2", "--record", dir.File("r.replay")}, 2, "--level cannot be recorded"},
       {with({"--input-script", dir.File("bad.txt")}), 1, "bad.txt:2: expected down or up, got 'sideways'"},
       {with({"--input-script", dir.File("folder")}), 1, "folder: cannot read the input script: it is a folder"},
       {with({"--input-script", dir.File("huge.txt")}), 1, "huge.txt:1: unknown key 'QQQQ", 2000},
@@ -105,6 +110,27 @@ TEST(HeadlessRun, BadFlagsAndBadInputGetClearMessages) {
   std::string help;
   EXPECT_EQ(RunWingover({"--help"}, &help), 0);
   EXPECT_NE(help.find("--input-script FILE"), std::string::npos);
+  EXPECT_NE(help.find("--level N"), std::string::npos);
+}
+
+// --level 6: the new game opens the last level as the first would open it,
+// with its enemies, and no level counts as reached.
+TEST(HeadlessRun, TheLevelFlagStartsTheNewGameThere) {
+  testsupport::TempDir dir;
+  std::string out;
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--level", "6", "--seconds", "2", "--trace", dir.File("t.jsonl"), "--prefs",
+                         dir.File("p.db")},
+                        &out),
+            0)
+      << out;
+  std::istringstream lines(testsupport::ReadFile(dir.File("t.jsonl")));
+  std::string first;
+  std::getline(lines, first);
+  const nlohmann::json game = nlohmann::json::parse(first)["game"];
+  EXPECT_EQ(game["level"], 6);
+  EXPECT_EQ(game["levelPhase"], "enemyAIFight");
+  EXPECT_EQ(testsupport::StoredInt(dir.File("p.db"), "stats_sixthlevelreached", 0), 0);
+  EXPECT_EQ(testsupport::StoredInt(dir.File("p.db"), "stats_games", 0), 1);
 }
 
 }  // namespace
@@ -299,18 +325,19 @@ TEST(HeadlessRun, TheCameraLagsInABoostAndWidensItsViewWithBoostAndSlowdown) {
   EXPECT_EQ(engine::PreferenceStore(prefs).GetInt("pref_hqgraphics", -1), 0);
 }
 
-// Half a minute of the demo flight: the gun takes hit points off AI planes,
+// Forty seconds of the demo flight: the gun takes hit points off AI planes,
 // parts come off and fall, and settle one after another; a lost plane's slot
 // fills again.
 TEST(HeadlessRun, TheDemoFlightShootsAIPlanesApartAndTheirPartsFallAndSettle) {
   testsupport::TempDir dir;
   std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seconds", "40", "--trace", dir.File("t.jsonl"), "--prefs",
+                         dir.File("p.db")},
                         &out),
             0)
       << out;
   const std::vector<nlohmann::json> trace = ReadTrace(dir.File("t.jsonl"));
-  ASSERT_GT(trace.size(), 1700u);
+  ASSERT_GT(trace.size(), 2300u);
   double firstLoss = -1, firstFall = -1, firstSunk = -1;
   int sunk = 0, broke = 0, back = 0;
   std::vector<nlohmann::json> last;
@@ -347,7 +374,8 @@ TEST(HeadlessRun, TheDemoFlightShootsAIPlanesApartAndTheirPartsFallAndSettle) {
 // comes after its timeout and shift, each plane at the flight level, nearly
 // all of them (the 25th candidate stands when none fits) between the two
 // distances from the player and ahead of the camera; free planes leave at the
-// world's border and come back; the boss waits for its duel.
+// world's border and come back; the boss waits for its duel, and the further
+// enemies for the levels that send them.
 TEST(HeadlessRun, AIPlanesComeAfterTheirTimeoutsAheadOfTheCameraAndFreePlanesCycle) {
   testsupport::TempDir dir;
   std::string out;
@@ -366,7 +394,10 @@ TEST(HeadlessRun, AIPlanesComeAfterTheirTimeoutsAheadOfTheCameraAndFreePlanesCyc
   std::vector<double> first(8, -1);
   std::vector<bool> was(8, false);
   int births = 0, fitting = 0, recycled = 0;
+  double duelFrom = -1, secondLevelFrom = -1;
   for (const auto& f : trace) {
+    if (duelFrom < 0 && f["ai"]["phase"] == "bossAIFight") duelFrom = f["sceneTime"].get<double>();
+    if (secondLevelFrom < 0 && f["game"]["level"].get<int>() >= 2) secondLevelFrom = f["sceneTime"].get<double>();
     const auto& slots = f["ai"]["slots"];
     ASSERT_EQ(slots.size(), 8u);
     for (size_t n = 0; n < 8; ++n) {
@@ -390,8 +421,12 @@ TEST(HeadlessRun, AIPlanesComeAfterTheirTimeoutsAheadOfTheCameraAndFreePlanesCyc
   }
   for (size_t n = 0; n < 8; ++n) {
     SCOPED_TRACE(n);
-    if (n == 1 || n == 2 || n == 3) {
-      EXPECT_LT(first[n], 0);
+    if (n == 1 || n == 2) {
+      EXPECT_TRUE(first[n] < 0 || (secondLevelFrom >= 0 && first[n] > secondLevelFrom));
+      continue;
+    }
+    if (n == 3) {
+      EXPECT_TRUE(first[n] < 0 || (duelFrom >= 0 && first[n] >= duelFrom + 4));
       continue;
     }
     EXPECT_GE(first[n], firstAt[n]);
@@ -400,6 +435,51 @@ TEST(HeadlessRun, AIPlanesComeAfterTheirTimeoutsAheadOfTheCameraAndFreePlanesCyc
   EXPECT_GE(births, 8);
   EXPECT_GE(fitting * 10, births * 8);
   EXPECT_GE(recycled, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A hundred seconds of the demo pilot's game: it shoots planes down (hits,
+// kills, the level's boss), collects pickups and loses lives, each lost plane
+// back 2 s later; the lives never pass the life icons' count (5), and the
+// game's sounds and ambience play.
+TEST(HeadlessRun, TheDemoPilotsGameRespawnsKillsCollectsAndSounds) {
+  testsupport::TempDir dir;
+  std::string out;
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "4", "--seconds", "100", "--trace", dir.File("t.jsonl"), "--prefs",
+                         dir.File("p.db")},
+                        &out),
+            0)
+      << out;
+  const std::vector<nlohmann::json> trace = ReadTrace(dir.File("t.jsonl"));
+  std::set<std::string> played;
+  int deaths = 0, respawns = 0;
+  for (size_t k = 1; k < trace.size(); ++k) {
+    const auto& game = trace[k]["game"];
+    ASSERT_LE(game["lives"].get<int>(), 5);
+    for (const auto& s : trace[k]["audio"]["played"]) played.insert(s.get<std::string>());
+    const bool alive = game["playerAlive"].get<bool>(), before = trace[k - 1]["game"]["playerAlive"].get<bool>();
+    if (before && !alive && game["lives"].get<int>() > 0) {
+      ++deaths;
+      EXPECT_TRUE(game["respawning"].get<bool>());
+      // 2 s of frames later the next plane flies, not a frame before.
+      ASSERT_LT(k + 121, trace.size());
+      EXPECT_FALSE(trace[k + 118]["game"]["playerAlive"].get<bool>()) << k;
+      EXPECT_TRUE(trace[k + 121]["game"]["playerAlive"].get<bool>()) << k;
+    }
+    respawns += !before && alive ? 1 : 0;
+  }
+  const auto& last = trace.back();
+  EXPECT_GE(deaths, 1);
+  EXPECT_GE(respawns, deaths);
+  EXPECT_GE(last["game"]["level"].get<int>(), 2);
+  EXPECT_GE(last["game"]["kills"].get<int>(), 3);
+  EXPECT_GE(last["pickups"]["gemsCollected"].get<int>(), 1);
+  EXPECT_EQ(last["game"]["credits"], last["pickups"]["gemsCollected"]);
+  for (const char* sound : {"hit", "crash", "collectableItem", "levelUp"}) EXPECT_TRUE(played.count(sound)) << sound;
+  EXPECT_TRUE(last["audio"]["ambience"].get<bool>());
 }
 
 }  // namespace

@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Routines.h"
+#include "game/flight/MissileLauncher.h"
+#include "game/pool/Bullet.h"
+#include "game/pool/Collectable.h"
+#include "game/pool/Missile.h"
+#include "game/pool/Parachute.h"
+#include "game/sound/SoundAlert.h"
+#include "tests/support/AIFixture.h"
 #include "tests/support/DamageFixture.h"
 
 namespace game {
@@ -99,6 +108,140 @@ TEST_F(GameManagerTest, TheLastLifeLostLeavesTheWreckAndNoNextPlane) {
   EXPECT_FALSE(Game::playerAlive);
   EXPECT_EQ(plane(), lost.Get());
   EXPECT_TRUE(gm->HasLastLive());
+}
+
+// The respawn waits 2 scaled seconds: a paused game holds it back.
+TEST_F(GameManagerTest, TheRespawnWaitsTwoScaledSecondsAndNoneWhilePaused) {
+  Start("damage_plane");
+  PastInvulnerability();
+  Touch(&plane()->entity(), "CollisionObject");
+  ASSERT_FALSE(Game::playerAlive);
+  EXPECT_TRUE(gm->IsRespawning());
+  engine->SetTimeScale(0);
+  Seconds(5);
+  EXPECT_FALSE(Game::playerAlive);
+  engine->SetTimeScale(1);
+  Seconds(1.95);
+  EXPECT_FALSE(Game::playerAlive);
+  Seconds(0.1);
+  EXPECT_TRUE(Game::playerAlive);
+  EXPECT_FALSE(gm->IsRespawning());
+}
+
+// The last life lost is the game over, in the trace too, until a continue:
+// then the next plane comes 2 s later.
+TEST_F(GameManagerTest, TheGameIsOverAfterTheLastLifeUntilAContinue) {
+  Start("damage_plane");
+  Game::lives = 1;
+  PastInvulnerability();
+  Touch(&plane()->entity(), "CollisionObject");
+  nlohmann::json j;
+  engine->BuildTraceLine(&j);
+  EXPECT_TRUE(j["game"]["gameOver"].get<bool>());
+  EXPECT_FALSE(j["game"]["respawning"].get<bool>());
+  EXPECT_EQ(j["game"]["lives"], 0);
+  Game::InitGameContinueValues();
+  gm->DelayedGameBegin();
+  EXPECT_FALSE(gm->IsGameOver());
+  EXPECT_TRUE(gm->IsRespawning());
+  Seconds(2.05);
+  EXPECT_TRUE(Game::playerAlive);
+  EXPECT_FALSE(gm->IsRespawning());
+  EXPECT_EQ(Game::lives, 1);
+}
+
+// A parachute at the most lives the HUD shows leaves the lives as they are,
+// yet counts and sounds.
+TEST_F(GameManagerTest, AParachuteAtTheMostLivesStillCountsAndSounds) {
+  Start("damage_plane");
+  Seconds(0.2);  // past the sound manager's least gap between two parachute sounds
+  Game::lives = gm->lifeIcons;
+  const int parachutes = Game::stats.parachutes;
+  gm->ParachutePickUp();
+  EXPECT_EQ(Game::lives, gm->lifeIcons);
+  EXPECT_EQ(Game::stats.parachutes, parachutes + 1);
+  EXPECT_EQ(Game::parachutes, 1);
+  EXPECT_EQ(SoundsOf("parachute"), 1);
+  nlohmann::json j;
+  engine->BuildTraceLine(&j);
+  EXPECT_EQ(j["pickups"]["parachutesCollected"], 1);
+  EXPECT_EQ(j["pickups"]["gemsCollected"], 0);
+}
+
+// Ten requests sound the alert once; nine do not.
+TEST_F(GameManagerTest, TheAlertSoundsOnEveryTenthRequest) {
+  Start("damage_plane");
+  const SoundAlert& alert = *gm->soundManager->soundAlert.Get();
+  for (int n = 0; n < 9; ++n) gm->DangerAlertTrigger();
+  EXPECT_FALSE(alert.isPlaying());
+  gm->DangerAlertTrigger();
+  EXPECT_TRUE(alert.isPlaying());
+  EXPECT_EQ(gm->alertOpt, 10);
+}
+
+// After the last life, once the longest of the pooled kinds' timeouts has run
+// (a missile's safe lifetime and its 5 s home), nothing that was in flight or
+// dropped is in play: bullets, missiles, parachutes and gems.
+TEST_F(GameManagerTest, AfterTheGameOverEverythingInPlayGoesHome) {
+  Start("damage_plane");
+  plane()->AdjustTurnManually(270);  // clear of the mast
+  Seconds(0.5);
+  engine::Entity* target = engine->CreateEntity("Target");
+  target->transform().SetPosition({0, 30, 600});
+  for (float x : {100.0f, -100.0f})
+    ASSERT_TRUE(gm->missileLauncher->Fire({x, 30, 600}, glm::quat(1, 0, 0, 0), nullptr, target));
+  pool->PullOutParachute()->EnterGameplay({0, 30, 400});
+  pool->PullOutCollectable()->EnterGameplay(nullptr, {20, 30, 400});
+  pool->PullOutBullet()->EnterGameplay({0, 30, 300}, glm::quat(1, 0, 0, 0), 0, 0, Bullet::BulletOwner::AI);
+  Game::lives = 1;
+  PastInvulnerability();
+  Touch(&plane()->entity(), "CollisionObject");
+  ASSERT_TRUE(gm->IsGameOver());
+  const Missile& missile = *pool->pooledMissile[0].missile.Get();
+  Seconds(missile.safeDestroyLifetime + Missile::exitGameplayTimeout + 0.1);
+  EXPECT_EQ(InPlay(pool->pooledBullet), 0);
+  EXPECT_EQ(InPlay(pool->pooledMissile), 0);
+  EXPECT_EQ(InPlay(pool->pooledParachute), 0);
+  EXPECT_EQ(InPlay(pool->pooledCollectable), 0);
+  EXPECT_TRUE(gm->IsGameOver());
+}
+
+class GameManagerAITest : public testsupport::AISideTest {};
+
+// The boss's health bar: -1 in the enemy phase and until the boss is in play,
+// then the share of its hit points left (3 of 4 is 0.75, not 0); no share of
+// no hit points.
+TEST_F(GameManagerAITest, LevelProgressIsTheBossesShareOfHitPointsLeft) {
+  Start();
+  EXPECT_EQ(Game::levelPhase, Game::LevelPhase::enemyAIFight);
+  EXPECT_FLOAT_EQ(gm->GetCurrentLevelProgress(), -1);
+  Until(kEnemy1, true);
+  Break(kEnemy1, true);
+  ASSERT_EQ(Game::levelPhase, Game::LevelPhase::bossAIFight);
+  EXPECT_FALSE(slot(kBoss).isPresent);
+  EXPECT_FLOAT_EQ(gm->GetCurrentLevelProgress(), -1);
+  Until(kBoss, true);
+  PlaneSpecifics& specifics = *slot(kBoss).planeSpecifics.Get();
+  PlaneBehavioralModel& model = *slot(kBoss).planeBehavioralModel.Get();
+  specifics.hitpoints = 4;
+  model.hitpoints = 3;
+  EXPECT_FLOAT_EQ(gm->GetCurrentLevelProgress(), 0.75f);
+  specifics.hitpoints = 0;
+  EXPECT_FLOAT_EQ(gm->GetCurrentLevelProgress(), -1);
+}
+
+// The level-5 boss's kill counts after the level rose: the first of the last level's kills.
+TEST_F(GameManagerAITest, TheFifthBossesKillCountsInTheLastLevel) {
+  Start(nullptr, 1, [] { Game::level = 5; });
+  Game::level = 5;
+  Game::levelPhase = Game::LevelPhase::bossAIFight;
+  slot(kBoss).CreateAfterTimeout();
+  Until(kBoss, true);
+  const int kills = Game::kills;
+  Break(kBoss, true);
+  EXPECT_EQ(Game::level, 6);
+  EXPECT_EQ(Game::kills, kills + 1);
+  EXPECT_EQ(Game::killsInLastLevel, 1);
 }
 
 }  // namespace
