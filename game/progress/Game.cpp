@@ -1,6 +1,9 @@
 #include "game/progress/Game.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "engine/core/Registry.h"
 #include "engine/platform/PreferenceStore.h"
@@ -43,8 +46,22 @@ const char* KeyOf(int Stats::*field) {
   return nullptr;
 }
 
+// The keys as strings, made once: a key built for each write (a shot fired,
+// a hit) would cost an allocation in the middle of play.
+const std::string& KeyStringOf(int Stats::*field) {
+  static const auto keys = [] {
+    std::array<std::string, std::size(statKeys)> k;
+    for (size_t n = 0; n < k.size(); ++n) k[n] = statKeys[n].key;
+    return k;
+  }();
+  for (size_t n = 0; n < keys.size(); ++n)
+    if (statKeys[n].field == field) return keys[n];
+  static const std::string none;
+  return none;
+}
+
 void Write(int Stats::*field) {
-  if (engine::PreferenceStore* store = GetPreferenceStore()) store->SetInt(KeyOf(field), Game::stats.*field);
+  if (engine::PreferenceStore* store = GetPreferenceStore()) store->SetInt(KeyStringOf(field), Game::stats.*field);
 }
 
 void Add(int Stats::*field) {
