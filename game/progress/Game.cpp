@@ -40,12 +40,6 @@ constexpr StatKey statKeys[] = {
     {"stats_gameplaytime", &Stats::gameplayTime},
 };
 
-const char* KeyOf(int Stats::*field) {
-  for (const StatKey& k : statKeys)
-    if (k.field == field) return k.key;
-  return nullptr;
-}
-
 // The keys as strings, made once: a key built for each write (a shot fired,
 // a hit) would cost an allocation in the middle of play.
 const std::string& KeyStringOf(int Stats::*field) {

@@ -198,3 +198,79 @@ TEST_F(MissileTest, FliesStraightWhileThePlayerIsDead) {
 
 }  // namespace
 }  // namespace game
+
+#include <cstdlib>
+
+#include "app/EngineSetup.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "game/RegisterGame.h"
+#include "game/flight/Player.h"
+#include "game/flight/PlayerInput.h"
+#include "game/flight/PlayerLocator.h"
+
+namespace game {
+namespace {
+
+// The gem's cyan and the missile's white body and trail, on the game's grass and sky.
+bool GemColoured(glm::ivec3 c) { return c.g > 150 && c.b > 130 && c.r < 120; }
+bool Whitish(glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+int Count(const engine::RgbImage& img, bool (*what)(glm::ivec3)) {
+  int n = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) n += what(img.At(x, y)) ? 1 : 0;
+  return n;
+}
+
+// The game scene as drawn, offscreen, a few seconds in: the gems on their
+// placeholders round the start, and a missile launched beside the player
+// with its trail behind it. Set WINGOVER_SAVE_PICTURES to a folder to keep it.
+TEST(MissilePicture, AMissileItsTrailAndTheGemsOnTheirPlaceholdersShow) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::PreferenceStore prefs;  // in memory
+  SetPreferenceStore(&prefs);
+  auto e = testsupport::MakeEngine();
+  app::EngineSetup setup;
+  setup.offscreenGl = true;
+  engine::Renderer* renderer = app::InstallEngineLayers(*e, setup);
+  unsetenv("SDL_VIDEODRIVER");
+  if (!renderer || !renderer->hasGpu()) {
+    e.reset();
+    SetPreferenceStore(nullptr);
+    GTEST_SKIP() << "no offscreen OpenGL here";
+  }
+  RegisterComponents(e->registry());
+  e->LoadSceneNow(StartScene());
+  e->RunFrames(60 * 3);
+  GameManager* gm = e->FindComponent<GameManager>();
+  ASSERT_NE(gm, nullptr);
+  engine::RgbImage before;
+  ASSERT_TRUE(renderer->ReadFrame(before));
+  engine::Entity* locator = &gm->player->playerLocator->entity();
+  const glm::vec3 at = locator->transform().position();
+  // From 35 off to one side, across the view: it turns in towards the plane.
+  ASSERT_TRUE(gm->missileLauncher->Fire(at + glm::vec3(-35, 0, 0), engine::Transform::QuatFromEuler({0, 0, 0}),
+                                        nullptr, locator));
+  e->RunFrames(20);
+  const engine::Camera* camera = gm->playerInput->mainCamera.Get();
+  ASSERT_NE(camera, nullptr);
+  const glm::vec3 onScreen = camera->WorldToViewportPoint(gm->missileLauncher->launchedMissile->transform().position());
+  EXPECT_GT(onScreen.z, 0);
+  EXPECT_TRUE(onScreen.x > 0.05f && onScreen.x < 0.95f && onScreen.y > 0.05f && onScreen.y < 0.95f)
+      << onScreen.x << ", " << onScreen.y;
+  engine::RgbImage after;
+  ASSERT_TRUE(renderer->ReadFrame(after));
+  if (const char* dir = std::getenv("WINGOVER_SAVE_PICTURES")) {
+    EXPECT_TRUE(engine::WritePng(std::string(dir) + "/missile_and_gems.png", after));
+  }
+  EXPECT_TRUE(gm->missileLauncher->launchedMissile->InFlight());
+  EXPECT_GT(Count(before, GemColoured), 200);
+  EXPECT_GT(Count(after, Whitish), Count(before, Whitish) + 150);
+  e.reset();
+  SetPreferenceStore(nullptr);
+}
+
+}  // namespace
+}  // namespace game
