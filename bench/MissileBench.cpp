@@ -60,7 +60,7 @@ struct LastLevel {
     game::RegisterComponents(engine->registry());
     if (auto* input = engine->GetSubsystem<engine::Input>())
       engine->AddSubsystem(std::make_unique<app::AutoPilot>(*input, 1));
-    engine->LoadSceneNow(game::StartScene());
+    game::BeginRun(*engine, "game");
     engine->Frame();  // the game begins, at level 6
     gm = engine->FindComponent<game::GameManager>();
   }

@@ -242,7 +242,7 @@ TEST(MissilePicture, AMissileItsTrailAndTheGemsOnTheirPlaceholdersShow) {
     GTEST_SKIP() << "no offscreen OpenGL here";
   }
   RegisterComponents(e->registry());
-  e->LoadSceneNow(StartScene());
+  BeginRun(*e, "game");
   e->RunFrames(60 * 3);
   GameManager* gm = e->FindComponent<GameManager>();
   ASSERT_NE(gm, nullptr);
