@@ -130,12 +130,8 @@ void Bullet::EndOfLifetimeWhileNoImpactBefore() {
 }
 
 void Bullet::MakeSomeSmoke() {
-  GameObjectPool* pool = gameObjectPool.Get();
-  PlaneSmokeSource* smoke = pool ? pool->PullOutPlaneSmokeSource() : nullptr;
-  invokedPlaneSmokeSource = smoke;
-  if (!smoke) return;  // none free: the bullet stops without smoke
-  smoke->EnterGameplay(transform().position());
-  smoke->transform().SetParent(&transform(), true);
+  invokedPlaneSmokeSource = PlaneSmokeSource::PuffOn(gameObjectPool.Get(), transform());
+  if (!invokedPlaneSmokeSource) return;  // none free: no smoke
   StartRoutine(SmokeLifetimeCoroutine());
 }
 

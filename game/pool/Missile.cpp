@@ -188,12 +188,8 @@ void Missile::ExplodeAndExitGameplay() {
 }
 
 void Missile::MakeSomeSmoke() {
-  GameObjectPool* pool = gameObjectPool.Get();
-  PlaneSmokeSource* smoke = pool ? pool->PullOutPlaneSmokeSource() : nullptr;
-  invokedPlaneSmokeSource = smoke;
-  if (!smoke) return;  // none free: no smoke
-  smoke->EnterGameplay(transform().position());
-  smoke->transform().SetParent(&transform(), true);
+  invokedPlaneSmokeSource = PlaneSmokeSource::PuffOn(gameObjectPool.Get(), transform());
+  if (!invokedPlaneSmokeSource) return;  // none free: no smoke
   StartRoutine(SmokeLifetimeCoroutine());
 }
 

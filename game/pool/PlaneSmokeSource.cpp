@@ -16,6 +16,14 @@ void PlaneSmokeSource::EnterGameplay(const glm::vec3& pos) {
   if (engine::ParticleEmitter* p = particleSys.Get()) p->Play();
 }
 
+PlaneSmokeSource* PlaneSmokeSource::PuffOn(GameObjectPool* pool, engine::Transform& at) {
+  PlaneSmokeSource* smoke = pool ? pool->PullOutPlaneSmokeSource() : nullptr;
+  if (!smoke) return nullptr;
+  smoke->EnterGameplay(at.position());
+  smoke->transform().SetParent(&at, true);
+  return smoke;
+}
+
 void PlaneSmokeSource::ExitGameplay() {
   if (engine::ParticleEmitter* p = particleSys.Get()) p->Stop();  // what was emitted lives on
   if (GameObjectPool* pool = gameObjectPool.Get())

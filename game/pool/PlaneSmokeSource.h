@@ -12,6 +12,7 @@
 namespace engine {
 class Entity;
 class ParticleEmitter;
+class Transform;
 class Registry;
 }  // namespace engine
 
@@ -31,6 +32,10 @@ class PlaneSmokeSource : public engine::Component {
 
   void EnterGameplay(const glm::vec3& pos);
   void ExitGameplay();
+
+  // A puff where `at` is, following it: one taken from the pool and put into
+  // play as its child; null (and no smoke) when none is free.
+  static PlaneSmokeSource* PuffOn(GameObjectPool* pool, engine::Transform& at);
 };
 
 }  // namespace game
