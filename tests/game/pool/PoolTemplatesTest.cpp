@@ -16,6 +16,7 @@
 #include "game/pool/Missile.h"
 #include "game/pool/Parachute.h"
 #include "game/pool/PlaneSmokeSource.h"
+#include "game/RegisterGame.h"
 #include "game/pool/RegisterPool.h"
 #include "tests/support/TestSupport.h"
 
@@ -107,6 +108,70 @@ TEST(PoolTemplates, SmokeSourceEmitsWhileInPlayAndItsPuffsOutliveIt) {
   EXPECT_FALSE(s->particleSys->isPlaying());
   EXPECT_GT(s->particleSys->particleCount(), 0);  // emitted puffs live on
   EXPECT_EQ(s->entity().parent(), &pool->entity());
+}
+
+}  // namespace
+
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// The game's missile, parachute and gem templates, each placed in a scene with
+// one thing spoiled: the load fails naming the file, the place and what was
+// expected; a parachute's life under a second stays legal.
+TEST(PoolTemplates, BadMissileParachuteAndGemDataFailsAtLoad) {
+  auto engine = testsupport::MakeEngine();
+  engine::RegisterPhysics(*engine);
+  engine::RegisterRenderTypes(*engine);
+  game::RegisterSoundBehavioursPool(engine->registry());
+  struct Case {
+    const char* name;
+    std::function<void(nlohmann::json&)> spoil;
+    const char* place;
+    const char* expected;
+  };
+  auto component = [](nlohmann::json& e, const char* type) -> nlohmann::json& {
+    for (auto& c : e["components"])
+      if (c["type"] == type) return c;
+    throw std::runtime_error(type);
+  };
+  const Case cases[] = {
+      {"missile", [&](nlohmann::json& e) { component(e, "Missile")["fuelLifetime"] = -1; }, "/entities/0/components/0",
+       "Missile: fuelLifetime must be a number of seconds, 0 or more, is -1"},
+      {"missile", [&](nlohmann::json& e) { component(e, "Missile")["delayBeforeHoming"] = -0.5; },
+       "/entities/0/components/0", "delayBeforeHoming must be a number of seconds, 0 or more"},
+      {"missile", [&](nlohmann::json& e) { component(e, "Missile")["homingRatio"] = 0; }, "/entities/0/components/0",
+       "homingRatio must be greater than 0, is 0"},
+      {"missile", [&](nlohmann::json& e) { component(e, "Missile")["visualDistance"] = -5; },
+       "/entities/0/components/0", "visualDistance must be greater than 0"},
+      {"missile", [](nlohmann::json& e) { e["tag"] = "Untagged"; }, "/entities/0/components/0",
+       "must be tagged \"Missile\" (planes know a missile by it), is 'Untagged'"},
+      {"missile", [](nlohmann::json& e) { e["components"].erase(3); }, "/entities/0/components/0",
+       "needs an IgnoreCollision"},
+      {"parachute", [&](nlohmann::json& e) { component(e, "Parachute")["lifetime"] = 0; }, "/entities/0/components/0",
+       "Parachute: lifetime must be a number of seconds greater than 0, is 0"},
+      {"parachute", [&](nlohmann::json& e) { component(e, "Parachute")["lifetime"] = 0.5; }, "", ""},
+      {"parachute", [&](nlohmann::json& e) { component(e["children"][0], "ParachuteModelTransform")["landingSpeed"] = -1; },
+       "/entities/0/children/0/components/1", "landingSpeed must be 0 or more units per second, is -1"},
+      {"parachute", [](nlohmann::json& e) { e["children"][0]["tag"] = "Untagged"; }, "/entities/0/components/0",
+       "its child 'Canopy' must be tagged \"Item\""},
+      {"gem", [](nlohmann::json& e) { e["components"].erase(1); }, "/entities/0/components/0",
+       "needs an ItemPickupEffect"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + std::string(" ") + c.expected);
+    nlohmann::json entity = nlohmann::json::parse(
+        testsupport::ReadFile(std::string(WINGOVER_ASSETS_DIR) + "/templates/" + c.name + ".json"));
+    c.spoil(entity);
+    const nlohmann::json scene = {{"layers", {"Debris"}}, {"entities", {entity}}};
+    testsupport::ExpectLoad(*engine, scene.dump(), "pickups.json", c.place, c.expected);
+  }
+  game::RegisterComponents(engine->registry());
+  testsupport::ExpectLoad(*engine, R"({ "entities": [ { "components": [ { "type": "CollectablePlaceholder" } ] } ] })",
+                          "pickups.json", "/entities/0/components/0",
+                          "gameManager must name the scene's GameManager");
 }
 
 }  // namespace
