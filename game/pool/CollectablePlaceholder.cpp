@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
 #include "game/pool/Collectable.h"
 #include "game/pool/GameObjectPool.h"
@@ -14,7 +15,8 @@ void CollectablePlaceholder::Register(engine::Registry& r) {
   r.Register<CollectablePlaceholder>("CollectablePlaceholder")
       .Field("gameManager", &CollectablePlaceholder::gameManager)
       .Operation("PopulateWithItem", &CollectablePlaceholder::PopulateWithItem)
-      .Validate([](CollectablePlaceholder& p) -> std::string {
+      // Where it is placed: a tile template names the game manager of the scene that places it.
+      .ValidateInScene([](CollectablePlaceholder& p, const engine::Layers&) -> std::string {
         return p.gameManager ? "" : "gameManager must name the scene's GameManager (the way to the pool's gems)";
       });
 }

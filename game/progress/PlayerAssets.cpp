@@ -1,10 +1,20 @@
 #include "game/progress/PlayerAssets.h"
 
+#include <string>
+
 #include "engine/platform/PreferenceStore.h"
 #include "game/RegisterGame.h"
 #include "game/progress/Game.h"
 
 namespace game {
+
+namespace {
+// Made once: a gem collected in play must not allocate a key to save the credits under.
+const std::string& CreditsKey() {
+  static const std::string key = PlayerAssets::creditsKey;
+  return key;
+}
+}  // namespace
 
 void PlayerAssets::Load() {
   engine::PreferenceStore* store = GetPreferenceStore();
@@ -13,7 +23,7 @@ void PlayerAssets::Load() {
 
 void PlayerAssets::AddCredits(int amountToAdd) {
   credits = credits + amountToAdd >= maxCredits ? maxCredits : credits + amountToAdd;
-  if (engine::PreferenceStore* store = GetPreferenceStore()) store->SetInt(creditsKey, credits);
+  if (engine::PreferenceStore* store = GetPreferenceStore()) store->SetInt(CreditsKey(), credits);
 }
 
 void PlayerAssets::ReduceCredits(int amountToReduce) {

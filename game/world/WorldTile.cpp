@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "game/behaviours/EnableBy.h"
+#include "game/pool/CollectablePlaceholder.h"
 #include "game/world/WorldTileLocator.h"
 
 namespace game {
@@ -38,7 +39,10 @@ void WorldTile::OnCreate() {
   for (EnableBy* e : entity().GetComponentsInChildren<EnableBy>(true))
     if (e->entity().ActiveSelfUpTo(&entity())) enableBy.emplace_back(e);
   enableByCount = static_cast<int>(enableBy.size());
-  collectablePlaceholderCount = 0;
+  collectablePlaceholder.clear();
+  for (CollectablePlaceholder* c : entity().GetComponentsInChildren<CollectablePlaceholder>(true))
+    if (c->entity().ActiveSelfUpTo(&entity())) collectablePlaceholder.emplace_back(c);
+  collectablePlaceholderCount = static_cast<int>(collectablePlaceholder.size());
 }
 
 void WorldTile::Show() {
@@ -117,7 +121,10 @@ void WorldTile::RotateRandomlyIfAllowed() {
   transform().SetRotation(engine::Transform::QuatFromEuler({0, yaw, 0}));
 }
 
-void WorldTile::PopulateCollectablePlaceholders() {}
+void WorldTile::PopulateCollectablePlaceholders() {
+  for (int i = 0; i < collectablePlaceholderCount; ++i)
+    if (CollectablePlaceholder* c = collectablePlaceholder[static_cast<size_t>(i)].Get()) c->PopulateWithItem();
+}
 
 void WorldTile::RecallConditionalObjectEnableDisable() {
   for (int i = 0; i < enableByCount; ++i)

@@ -17,13 +17,15 @@ class Registry;
 
 namespace game {
 
+class CollectablePlaceholder;
 class EnableBy;
 
 class WorldTile : public engine::Component {
  public:
   bool fixedRotation = false;                  // never turned
   std::vector<float> specifiedRotationAngles;  // yaw degrees allowed; empty: any multiple of 90
-  int collectablePlaceholderCount = 0;         // gem placeholders on the tile (none until gems are placed)
+  std::vector<engine::Handle<CollectablePlaceholder>> collectablePlaceholder;  // on the tile and its active descendants
+  int collectablePlaceholderCount = 0;
   std::vector<engine::Handle<EnableBy>> enableBy;  // on the tile and its active descendants, at creation
   int enableByCount = 0;
   bool tileModelVisible = false;               // tileModel is active
