@@ -114,7 +114,7 @@ Options ParseOptions(int argc, char** argv) {
       try {
         size_t used = 0;
         const int n = std::stoi(v, &used);
-        if (used != v.size() || n < 1 || n > 6) throw std::invalid_argument(v);
+        if (used != v.size() || n < 1 || n > Options::kMaxLevel) throw std::invalid_argument(v);
         o.level = n;
       } catch (...) {
         throw std::invalid_argument("--level needs a whole number from 1 to 6, got " + engine::Excerpt(v));
@@ -126,8 +126,6 @@ Options ParseOptions(int argc, char** argv) {
   }
   if (o.seconds && o.frames) throw std::invalid_argument("give --seconds or --frames, not both");
   if (o.window && o.replay.empty()) throw std::invalid_argument("--window goes with --replay");
-  // A replay's header has no place for it: the recording could not be played back as it ran.
-  if (levelGiven && !o.record.empty()) throw std::invalid_argument("--level cannot be recorded: record from level 1");
   if (!o.replay.empty()) {
     // The recording fixes everything the run depends on.
     if (!o.record.empty() || !o.inputScript.empty() || o.headless || o.seconds || o.frames || !o.scene.empty() ||

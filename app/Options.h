@@ -23,7 +23,8 @@ struct Options {
   std::string replay;    // play this replay back and check it
   bool window = false;   // a replay in a window instead of headless
   float renderScale = 0;  // 0.5..1; 0: the platform's default
-  int level = 1;          // 1..6: the level every new game of the run starts at
+  static constexpr int kMaxLevel = 6;
+  int level = 1;          // 1..kMaxLevel: the level every new game of the run starts at
 };
 
 // Throws std::invalid_argument with a message for the user.

@@ -7,6 +7,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <SDL.h>
@@ -95,6 +97,9 @@ int Run(const app::Options& o) {
   std::optional<engine::Replay> replay;
   if (!o.replay.empty()) {
     replay = engine::Replay::Load(o.replay);
+    if (replay->header.level > app::Options::kMaxLevel)
+      throw std::runtime_error(o.replay + ": level " + std::to_string(replay->header.level) + ": expected 1 to " +
+                               std::to_string(app::Options::kMaxLevel));
     if (replay->header.build != kBuildId)
       std::printf("replay recorded by build %s, this is build %s: playing it all the same\n",
                   replay->header.build.c_str(), kBuildId);
@@ -130,7 +135,7 @@ int Run(const app::Options& o) {
   auto* gl = dynamic_cast<engine::GlRenderer*>(renderer);
   app::DemoOrbit::Register(engine.registry());
   game::RegisterComponents(engine.registry());
-  game::SetNewGameLevel(o.level);
+  game::SetNewGameLevel(replay ? replay->header.level : o.level);
   // A window that could not open (or that nobody can see) leaves a headless
   // run, bounded like one.
   const bool windowed = !o.headless && gl && !gl->offscreen();
@@ -158,6 +163,7 @@ int Run(const app::Options& o) {
     h.build = kBuildId;
     h.seed = o.seed;
     h.scene = scene;
+    h.level = o.level;
     if (screen) {
       h.screenWidth = screen->width();
       h.screenHeight = screen->height();

@@ -133,6 +133,7 @@ ReplayRecorder::ReplayRecorder(const std::string& path, const ReplayHeader& h) :
        << "build " << h.build << '\n'
        << "seed " << h.seed << '\n'
        << "scene " << h.scene << '\n'
+       << "level " << h.level << '\n'
        << "screen " << h.screenWidth << ' ' << h.screenHeight << '\n'
        << "safe-area " << Exact(h.safeArea[0]) << ' ' << Exact(h.safeArea[1]) << ' ' << Exact(h.safeArea[2]) << ' '
        << Exact(h.safeArea[3]) << '\n'
@@ -281,6 +282,8 @@ Replay Replay::Parse(const std::string& text, const std::string& fileName) {
       if (!(ls >> r.header.seed)) fail("expected 'seed <n>'");
     } else if (word == "scene" && r.frames.empty()) {
       if (!(ls >> r.header.scene)) fail("expected 'scene <name>'");
+    } else if (word == "level" && r.frames.empty()) {
+      if (!(ls >> r.header.level) || r.header.level < 1) fail("expected 'level <n>', n from 1");
     } else if (word == "safe-area" && r.frames.empty()) {
       for (float& v : r.header.safeArea)
         if (!(ls >> v) || !(v >= 0)) fail("expected 'safe-area <left> <bottom> <right> <top>' in pixels");

@@ -48,6 +48,7 @@ struct ReplayHeader {
   std::string build = "unknown";
   uint64_t seed = 1;
   std::string scene;
+  int level = 1;  // the level every new game of the run starts at (files without it: 1)
   int screenWidth = 0, screenHeight = 0;
   float safeArea[4] = {0, 0, 0, 0};  // left, bottom, right, top insets in pixels
   std::string prefs = "{}";          // JSON object

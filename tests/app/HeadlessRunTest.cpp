@@ -88,7 +88,6 @@ TEST(HeadlessRun, BadFlagsAndBadInputGetClearMessages) {
       {{"--level", "7"}, 2, "--level needs a whole number from 1 to 6, got '7'"},
       {{"--level", "x"}, 2, "--level needs a whole number from 1 to 6, got 'x'"},
       {{"--level"}, 2, "--level needs a value"},
-      {{"--level", "2", "--record", dir.File("r.replay")}, 2, "--level cannot be recorded"},
       {with({"--input-script", dir.File("bad.txt")}), 1, "bad.txt:2: expected down or up, got 'sideways'"},
       {with({"--input-script", dir.File("folder")}), 1, "folder: cannot read the input script: it is a folder"},
       {with({"--input-script", dir.File("huge.txt")}), 1, "huge.txt:1: unknown key 'QQQQ", 2000},

@@ -101,6 +101,24 @@ TEST_F(ReplayTest, AStoreHoldingTextThatIsNotUtf8RecordsAndReplays) {
   EXPECT_NE(out.find("replay verified: 120 frames"), std::string::npos) << out;
 }
 
+// A game begun at a later level keeps its level in the replay, which plays it
+// back there.
+TEST_F(ReplayTest, AGameBegunAtALaterLevelReplaysAtThatLevel) {
+  const std::string file = dir.File("level.replay");
+  std::string out;
+  ASSERT_EQ(RunWingover({"--record", file, "--headless", "--seed", "4", "--seconds", "2", "--scene", "game",
+                         "--level", "4", "--prefs", dir.File("prefs.db")},
+                        &out),
+            0)
+      << out;
+  EXPECT_NE(testsupport::ReadFile(file).find("\nlevel 4\n"), std::string::npos);
+  ASSERT_EQ(RunWingover({"--replay", file, "--trace", dir.File("t.jsonl")}, &out), 0) << out;
+  EXPECT_NE(out.find("replay verified: 120 frames"), std::string::npos) << out;
+  const std::string trace = testsupport::ReadFile(dir.File("t.jsonl"));
+  const std::string last = trace.substr(trace.rfind('\n', trace.size() - 2) + 1);
+  EXPECT_NE(last.find("\"level\":4"), std::string::npos) << last.substr(0, 400);
+}
+
 TEST_F(ReplayTest, AReplayCutInsideALinePlaysToItsLastWholeFrame) {
   const std::string text = testsupport::ReadFile(Record("cut.replay", "3"));
   // Cut in the middle of frame 100's line, as a killed run leaves it.
@@ -141,6 +159,11 @@ TEST_F(ReplayTest, WhatCannotBeReplayedIsRefusedClearly) {
   testsupport::WriteFile(dir.File("v2.replay"), "wingover-replay 2" + text.substr(text.find('\n')));
   testsupport::WriteFile(dir.File("other.replay"), "0.5 key down Left\n");
   testsupport::WriteFile(dir.File("bad.replay"), text.substr(0, text.find("\nframe 2 ")) + "\nframe 9 0.1\n");
+  std::string level9 = text, level0 = text;
+  level9.replace(level9.find("\nlevel 1\n"), 9, "\nlevel 9\n");
+  level0.replace(level0.find("\nlevel 1\n"), 9, "\nlevel 0\n");
+  testsupport::WriteFile(dir.File("level9.replay"), level9);
+  testsupport::WriteFile(dir.File("level0.replay"), level0);
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -151,6 +174,9 @@ TEST_F(ReplayTest, WhatCannotBeReplayedIsRefusedClearly) {
       {{"--replay", dir.File("other.replay")}, 1, "other.replay:1: expected 'wingover-replay <version>'"},
       {{"--replay", dir.File("bad.replay")}, 1, "expected 'frame 2 <seconds>'"},
       {{"--replay", dir.File("nowhere.replay")}, 1, "nowhere.replay: cannot read the replay"},
+      {{"--replay", dir.File("level9.replay")}, 1, "level9.replay: level 9: expected 1 to 6"},
+      {{"--replay", dir.File("level0.replay")}, 1, "expected 'level <n>', n from 1"},
+      {{"--replay", dir.File("ok.replay"), "--level", "2"}, 2, "--replay takes its seed, scene"},
       {{"--replay", dir.File("ok.replay"), "--seed", "3"}, 2, "--replay takes its seed, scene"},
       {{"--window"}, 2, "--window goes with --replay"},
   };
