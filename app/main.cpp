@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Replay.h"
 #include "engine/input/Input.h"
+#include "engine/platform/LocalShareSheet.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GlRenderer.h"
@@ -108,7 +110,8 @@ int Run(const app::Options& o) {
   // The store outlives the engine: components that save in their last hooks,
   // as the scene is torn down, still reach it. A replay keeps the player's
   // store out of it: it starts from the values recorded, in memory.
-  engine::PreferenceStore prefs(replay ? "" : o.prefs.empty() ? engine::PreferenceStore::DefaultPath() : o.prefs);
+  const std::string prefsPath = replay ? "" : o.prefs.empty() ? engine::PreferenceStore::DefaultPath() : o.prefs;
+  engine::PreferenceStore prefs(prefsPath);
   if (replay) prefs.ImportJson(replay->header.prefs);
   StoreInstall storeInstall(prefs);
   engine::EngineConfig config;
@@ -139,6 +142,11 @@ int Run(const app::Options& o) {
   // A window that could not open (or that nobody can see) leaves a headless
   // run, bounded like one.
   const bool windowed = !o.headless && gl && !gl->offscreen();
+  // A player who shares a screenshot in a window finds it beside the store;
+  // other runs only count shares.
+  if (windowed && !prefsPath.empty())
+    if (auto* sheet = engine.GetSubsystem<engine::LocalShareSheet>())
+      sheet->SetFolder((std::filesystem::path(prefsPath).parent_path() / "screenshots").string());
   // The game's frame rate, until a start-up scene asks for its own.
   engine.targetFrameRate = game::Constant{}.targetFrameRate;
   // A window's background loads keep to their time budget; a headless run

@@ -15,7 +15,9 @@ bool UriChar(char c) {
   return false;
 }
 
-bool PackageId(const std::string& id) {
+}  // namespace
+
+bool IsPackageId(const std::string& id) {
   if (id.empty() || id.front() == '.' || id.back() == '.') return false;
   char prev = 0;
   for (char c : id) {
@@ -25,8 +27,6 @@ bool PackageId(const std::string& id) {
   }
   return true;
 }
-
-}  // namespace
 
 AddressCheck CheckAddress(const std::string& address, const std::string& storeWebPage) {
   static const std::string https = "https://";
@@ -38,7 +38,7 @@ AddressCheck CheckAddress(const std::string& address, const std::string& storeWe
   }
   if (address.compare(0, market.size(), market) == 0) {
     const std::string id = address.substr(market.size());
-    if (!PackageId(id)) {
+    if (!IsPackageId(id)) {
       r.reason = "a store link must be market://details?id= followed by a package id";
       return r;
     }

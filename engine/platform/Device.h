@@ -19,6 +19,9 @@ struct AddressCheck {
 // storeWebPage: the page that a market link's package id is appended to
 // ("" : market links are reported, not opened).
 AddressCheck CheckAddress(const std::string& address, const std::string& storeWebPage);
+// A package id as store links and install attribution name the game: letters,
+// digits and _ in parts joined by single dots.
+bool IsPackageId(const std::string& id);
 
 class Device : public Subsystem {
  public:

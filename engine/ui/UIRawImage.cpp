@@ -10,7 +10,10 @@ void UIRawImage::Register(Registry& r) {
 }
 
 void UIRawImage::SetTexture(const RgbImage& frame) {
-  if (!own_ || own_.use_count() > 1) own_ = std::make_shared<UiImage>();
+  // Reused unless someone besides this image still holds the last copy; the
+  // pixels keep their room, so a capture of the same size allocates nothing.
+  const long holders = texture == own_ ? 2 : 1;
+  if (!own_ || own_.use_count() > holders) own_ = std::make_shared<UiImage>();
   own_->width = frame.width;
   own_->height = frame.height;
   own_->channels = 4;

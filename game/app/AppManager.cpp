@@ -8,9 +8,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/Device.h"
+#include "game/app/AdsManager.h"
 #include "game/app/Debug.h"
 #include "game/app/Init.h"
 #include "game/app/ScreenFader.h"
+#include "game/app/ServicesTrace.h"
 #include "game/progress/PlaneDefinitions.h"
 
 namespace game {
@@ -20,6 +22,7 @@ void AppManager::Register(engine::Registry& r) {
                            {{"gameRunning", AppState::gameRunning}, {"gamePaused", AppState::gamePaused}});
   r.Register<AppManager>("AppManager")
       .Field("planeDefinitions", &AppManager::planeDefinitions)
+      .Field("adsManager", &AppManager::adsManager)
       .Operation("FreezeTimescale", &AppManager::FreezeTimescale)
       .Operation("SetDefaultTimescale", &AppManager::SetDefaultTimescale)
       .Operation("SlowdownTimescale", &AppManager::SlowdownTimescale)
@@ -30,6 +33,8 @@ void AppManager::Register(engine::Registry& r) {
         if (!m.planeDefinitions) return "planeDefinitions must name the plane catalogue (a PlaneDefinitions on its entity)";
         if (&m.planeDefinitions.Get()->entity() != &m.entity())
           return "planeDefinitions must be on the App Manager's own entity, so that it persists with it";
+        if (m.adsManager && &m.adsManager.Get()->entity() != &m.entity())
+          return "adsManager must be on the App Manager's own entity, so that the service starts once per run";
         return "";
       });
 }
@@ -62,11 +67,12 @@ std::string AppManager::CheckSingle(const engine::Engine& engine) {
 void AppManager::OnCreate() {
   entity().persistent = true;
   engine().AddTraceSection("app", [this](void* json) { WriteTrace(json); }, this);
+  InstallServicesTrace(*this);
 }
 
 void AppManager::OnStart() {
   engine().SetTimeScale(defaultTimeScale);
-  // The rewarded-video service starts here once the ads manager is on this entity.
+  if (AdsManager* ads = adsManager.Get()) ads->InitAds();
 }
 
 void AppManager::FreezeTimescale() {

@@ -1,7 +1,8 @@
 // The one component that lives for the whole run, on the root entity "App
 // Manager" that the start-up makes and every scene after it finds by that name.
 // It alone sets the time scale (running, frozen, sliding to a stop), loads the
-// menu and game scenes, carries the plane catalogue and sends the game to the
+// menu and game scenes, carries the plane catalogue and the ads manager (and
+// starts the rewarded-video service through it) and sends the game to the
 // background when the player leaves the main menu with the back key.
 #pragma once
 
@@ -17,6 +18,7 @@ class Registry;
 
 namespace game {
 
+class AdsManager;
 class PlaneDefinitions;
 
 class AppManager : public engine::Component {
@@ -34,6 +36,7 @@ class AppManager : public engine::Component {
 
   AppState appState = AppState::gameRunning;  // gamePaused exactly while the time scale is frozen
   engine::Handle<PlaneDefinitions> planeDefinitions;  // the catalogue; on this entity, so it persists with it
+  engine::Handle<AdsManager> adsManager;  // the rewarded-video service; on this entity, so it starts once per run
   static inline float defaultTimeScale = 1;  // what the platform ran at when the start-up began
   static inline std::string previousSceneName;  // active when the last scene load was asked for
 
@@ -56,6 +59,9 @@ class AppManager : public engine::Component {
   void Exit();
 
   bool slowingDown() const;
+  // Screen captures made in this run, across scene loads (for the trace).
+  void NoteScreenshot() { ++screenshotsTaken_; }
+  int screenshotsTaken() const { return screenshotsTaken_; }
 
  private:
   engine::Routine SlowdownCoroutine();
@@ -66,6 +72,7 @@ class AppManager : public engine::Component {
   // Kept so that whatever sets the time scale ends a slowdown still running:
   // a tutorial closed before the game stopped must not freeze it afterwards.
   engine::RoutineHandle slowdownRoutine_;
+  int screenshotsTaken_ = 0;
 };
 
 }  // namespace game

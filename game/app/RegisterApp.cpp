@@ -1,11 +1,18 @@
 #include "game/app/RegisterApp.h"
 
 #include "engine/core/Registry.h"
+#include "game/app/AdsManager.h"
 #include "game/app/App.h"
 #include "game/app/AppManager.h"
+#include "game/app/AttributionInit.h"
+#include "game/app/BuildSettings.h"
 #include "game/app/Init.h"
+#include "game/app/RewardedVideoOverlay.h"
 #include "game/app/SceneManagerMenu.h"
 #include "game/app/ScreenFader.h"
+#include "game/app/ScreenshotManager.h"
+#include "game/app/ScreenshotPreviewPanel.h"
+#include "game/app/SocialInit.h"
 #include "game/gui/game/GUIGame.h"
 #include "game/gui/menu/GUIMenu.h"
 
@@ -19,6 +26,13 @@ void RegisterApp(engine::Registry& r) {
   SceneManagerMenu::Register(r);
   GUIGame::Register(r);
   GUIMenu::Register(r);
+  AdsManager::Register(r);
+  ScreenshotManager::Register(r);
+  ScreenshotPreviewPanel::Register(r);
+  AttributionInit::Register(r);
+  SocialInit::Register(r);
+  BuildSettings::Register(r);
+  RewardedVideoOverlay::Register(r);
 }
 
 }  // namespace game
