@@ -30,14 +30,26 @@
 namespace apptest {
 
 // Presses keys as a player would between frames: down for one frame, then up.
+// A tap is a finger down for one frame, then up, at a point in pixels from the
+// lower-left corner.
 class KeyPresser : public engine::Subsystem {
  public:
   explicit KeyPresser(engine::Input& input) : input_(input) {}
   // Both go down together in the next frame.
   void Press(engine::Key a, engine::Key b = engine::Key::None) { queue_.push_back({a, b}); }
+  void Tap(glm::vec2 pixels) { taps_.push_back(pixels); }
   void OnPollInput(engine::Engine&) override {
     for (engine::Key k : held_) input_.FeedKey(k, false);
     held_ = {engine::Key::None, engine::Key::None};
+    if (touching_) {
+      input_.FeedTouch(kTapFinger, engine::TouchPhase::Ended, touchAt_);
+      touching_ = false;
+    } else if (!taps_.empty()) {
+      touchAt_ = taps_.front();
+      taps_.pop_front();
+      input_.FeedTouch(kTapFinger, engine::TouchPhase::Began, touchAt_);
+      touching_ = true;
+    }
     if (queue_.empty()) return;
     held_ = queue_.front();
     queue_.pop_front();
@@ -45,9 +57,13 @@ class KeyPresser : public engine::Subsystem {
   }
 
  private:
+  static constexpr int kTapFinger = 7;
   engine::Input& input_;
   std::deque<std::array<engine::Key, 2>> queue_;
   std::array<engine::Key, 2> held_{engine::Key::None, engine::Key::None};
+  std::deque<glm::vec2> taps_;
+  glm::vec2 touchAt_{0};
+  bool touching_ = false;
 };
 
 class AppFixture : public ::testing::Test {
@@ -59,6 +75,7 @@ class AppFixture : public ::testing::Test {
     game::AppManager::defaultTimeScale = 1;
     game::AppManager::previousSceneName.clear();
     engine = testsupport::MakeEngine();
+    BeforeEngineLayers();
     app::InstallEngineLayers(*engine, app::EngineSetup{});
     game::RegisterComponents(engine->registry());
     keys = engine->AddSubsystem(std::make_unique<KeyPresser>(*engine->GetSubsystem<engine::Input>()));
@@ -68,6 +85,9 @@ class AppFixture : public ::testing::Test {
     engine.reset();
     game::SetPreferenceStore(nullptr);
   }
+  // Subsystems added here come before the platform's own of the same kind,
+  // so the game finds them (a fake service in place of the stand-in).
+  virtual void BeforeEngineLayers() {}
 
   void Start(const std::string& scene) { game::BeginRun(*engine, scene); }
   game::AppManager& app() {
