@@ -10,6 +10,7 @@
 #include "engine/platform/LocalShareSheet.h"
 #include "engine/platform/LocalSocialNetwork.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Texture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -58,6 +59,39 @@ TEST(ServicesTest, AttributionKeepsWhatItIsGivenWritesTheKeyNowhereAndShareDoesN
   engine::LocalShareSheet share;
   share.Share({});
   EXPECT_EQ(share.shares(), 1);
+  EXPECT_EQ(share.lastSaved(), "") << "no folder: only counted";
+}
+
+// A desktop window's share sheet saves each picture as a PNG in its folder
+// (made when missing), top row first, a new file each time, and says where.
+TEST(ServicesTest, AShareSheetWithAFolderSavesEachPictureAsAPng) {
+  testsupport::TempDir dir;
+  engine::LocalShareSheet share;
+  share.SetFolder(dir.File("shots/screenshots"));
+  // Two rows bottom up: a red row at the bottom, a blue one above it.
+  const uint8_t rows[] = {255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255};
+  testing::internal::CaptureStderr();
+  share.Share({2, 2, rows});
+  const std::string first = share.lastSaved();
+  share.Share({2, 2, rows});
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(share.shares(), 2);
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(share.lastSaved(), first) << "a second share in the same second keeps the first";
+  EXPECT_NE(said.find("saved to " + first), std::string::npos) << said;
+  const engine::RgbImage png = engine::ReadPngRgb(first);
+  ASSERT_EQ(png.width, 2);
+  EXPECT_EQ(png.At(0, 0), glm::ivec3(0, 0, 255));
+  EXPECT_EQ(png.At(1, 1), glm::ivec3(255, 0, 0));
+
+  // A folder that cannot be made: said, counted, nothing saved.
+  testsupport::WriteFile(dir.File("file"), "x");
+  share.SetFolder(dir.File("file/screenshots"));
+  testing::internal::CaptureStderr();
+  share.Share({2, 2, rows});
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("could not share the screenshot"), std::string::npos);
+  EXPECT_EQ(share.shares(), 3);
+  EXPECT_EQ(share.lastSaved(), "");
 }
 
 TEST(ServicesTest, RegisterPlatformHeadlessGivesTheServicesAndTheSafeArea) {
