@@ -261,6 +261,20 @@ TEST(HeadlessRun, TheStartUpLoadsTheMenuBehindTheLogosAndThePilotStartsAGameFrom
     }
   }
   EXPECT_EQ(scenes, (std::vector<std::string>{"init", "menu", "game"}));
+  // The services start once, with the start-up: the video is loading until
+  // its fill delay has passed, attribution and the social service are up from
+  // the first frames, and nothing captured the screen.
+  std::vector<std::string> video;
+  for (const auto& f : trace) {
+    const auto& s = f["services"];
+    if (video.empty() || video.back() != s["rewardedVideo"]) video.push_back(s["rewardedVideo"]);
+    EXPECT_EQ(s["screenshots"], 0);
+    if (f["frame"].get<int>() >= 2) {
+      EXPECT_TRUE(s["attributionStarted"].get<bool>()) << f["frame"];
+      EXPECT_TRUE(s["socialSignedIn"].get<bool>()) << f["frame"];
+    }
+  }
+  EXPECT_EQ(video, (std::vector<std::string>{"loading", "ready"}));
   EXPECT_GE(rising.size(), 2u) << "built over more than one frame";
   EXPECT_GT(held, 60) << "held back while the logos show";
   EXPECT_GT(fading, 80) << "both logo fades";
