@@ -1,8 +1,11 @@
 // The application shell's frames on the null renderer, as a player meets
 // them: the start-up while its logos fade and the menu waits, loaded and held
-// back; the menu while its screen fader runs a flash; and a frame of the time
-// scale sliding to a stop. Each counts the heap allocations per frame of the
-// whole scene (the shell's own are meant to be none) and the time of a frame.
+// back; the menu while its screen fader runs a flash; a frame of the time
+// scale sliding to a stop; the menu under the desktop video's overlay. Each
+// counts the heap allocations per frame of the whole scene (the shell's own
+// are meant to be none) and the time of a frame. And a screen capture of
+// 1280 x 720 under offscreen GL: the read-back and the preview's copy.
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,26 +15,32 @@
 #include "bench/Allocations.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/platform/DesktopRewardedVideo.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UIRawImage.h"
 #include "game/RegisterGame.h"
 #include "game/app/App.h"
+#include "game/app/AdsManager.h"
 #include "game/app/AppManager.h"
 #include "game/app/ScreenFader.h"
+#include "game/app/ScreenshotManager.h"
 
 namespace {
 
 struct AppRun {
   std::unique_ptr<engine::PreferenceStore> prefs;
   std::unique_ptr<engine::Engine> engine;
+  engine::Renderer* renderer = nullptr;
 
-  explicit AppRun(const std::string& scene) {
+  explicit AppRun(const std::string& scene, const app::EngineSetup& setup = {}) {
     prefs = std::make_unique<engine::PreferenceStore>();  // in memory
     game::SetPreferenceStore(prefs.get());
     game::App::initDone = false;
     engine::EngineConfig config;
     config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
     engine = std::make_unique<engine::Engine>(config);
-    app::InstallEngineLayers(*engine, app::EngineSetup{});
+    renderer = app::InstallEngineLayers(*engine, setup);
     game::RegisterComponents(engine->registry());
     game::BeginRun(*engine, scene);
   }
@@ -119,5 +128,64 @@ void BM_SlowdownFrame(benchmark::State& state) {
   state.counters["share_slowing"] = static_cast<double>(slowing) / static_cast<double>(frames);
 }
 BENCHMARK(BM_SlowdownFrame)->MinTime(1.0);
+
+// The menu while the desktop's stand-in video plays over it: the overlay
+// follows the countdown and rewrites its text once a second. Its 5 s are 300
+// frames, so the run stops there.
+void BM_RewardedVideoOverlayFrame(benchmark::State& state) {
+  AppRun run(game::AppManager::menuSceneName);
+  game::AdsManager* ads = game::AppManager::Find(*run.engine)->adsManager.Get();
+  while (!ads->IsReady()) run.engine->Frame();
+  ads->ShowAd();
+  run.engine->Frame();
+  const auto* video = run.engine->GetSubsystem<engine::DesktopRewardedVideo>();
+  uint64_t frames = 0, showing = 0;
+  const uint64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    run.engine->Frame();
+    ++frames;
+    showing += video->showing() ? 1 : 0;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+  state.counters["share_showing"] = static_cast<double>(showing) / static_cast<double>(frames);
+}
+BENCHMARK(BM_RewardedVideoOverlayFrame)->Iterations(280)->Unit(benchmark::kMicrosecond);
+
+// One 1280 x 720 capture of a drawn game frame, as the screenshot manager
+// makes it at the end of a frame: the frame read back, then copied into the
+// preview's picture. Allocations per capture at an unchanged size.
+void BM_ScreenshotCapture1280x720(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  app::EngineSetup setup;
+  setup.offscreenGl = true;
+  AppRun run(game::AppManager::gameSceneName, setup);
+  if (!run.renderer || !run.renderer->hasGpu()) {
+    state.SkipWithError("no offscreen OpenGL");
+    return;
+  }
+  run.engine->RunFrames(30);
+  game::ScreenshotManager* manager = run.engine->FindComponent<game::ScreenshotManager>();
+  engine::UIRawImage* preview = manager ? manager->screenshotPreview.Get() : nullptr;
+  if (!preview) {
+    state.SkipWithError("no screenshot manager in the game scene");
+    return;
+  }
+  engine::RgbImage& snap = manager->snap;
+  run.renderer->ReadFrame(snap);  // the read-back buffers at their size
+  preview->SetTexture(snap);
+  uint64_t captures = 0;
+  const uint64_t before = bench::AllocationCount();
+  for (auto _ : state) {
+    run.renderer->ReadFrame(snap);
+    preview->SetTexture(snap);
+    ++captures;
+  }
+  state.counters["allocs_per_capture"] =
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(captures);
+  state.counters["width"] = snap.width;
+  state.counters["height"] = snap.height;
+}
+BENCHMARK(BM_ScreenshotCapture1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
