@@ -2,6 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "game/ai/AICannonNoFireZoneSwitch.h"
+#include "game/ai/AICannonOperator.h"
+#include "game/ai/AIMissileLauncherOperator.h"
 #include "game/ai/AIPlane.h"
 #include "game/ai/AIPlaneManager.h"
 #include "game/ai/AIPlaneCycle.h"
@@ -65,6 +68,9 @@ void RegisterComponents(engine::Registry& r) {
   AIPlaneCycle::Register(r);
   Birthplace::Register(r);
   AIPlaneBirthPlaceholder::Register(r);
+  AICannonOperator::Register(r);
+  AIMissileLauncherOperator::Register(r);
+  AICannonNoFireZoneSwitch::Register(r);
   WorldTilesStandIn::Register(r);
   RegisterSoundBehavioursPool(r);
   RegisterCamera(r);

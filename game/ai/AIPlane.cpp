@@ -9,6 +9,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/ai/AICannonOperator.h"
 #include "game/ai/AIPlaneManager.h"
 #include "game/camera/Follow.h"
 #include "game/flight/FlightModel.h"
@@ -254,6 +255,7 @@ void AIPlane::RecreateIfInstanceRecyclableWithWorld() {
     // A live puff is the pool's: home first, or it goes down with the model.
     fm->StopSmoke();
   }
+  AICannonOperator::EndSmokeBelow(*model);
   // Faded as for a loss: an absent slot's engine is nobody's to pause.
   if (SoundManager* sound = soundManager.Get()) sound->PauseAIPlaneEngineSoundWithFade(*this);
   engine().Destroy(model);

@@ -8,6 +8,7 @@
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/ai/AICannonOperator.h"
 #include "game/ai/AIPlane.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/PlanePartBehavioralModel.h"
@@ -135,6 +136,7 @@ void PlaneBehavioralModel::Crash(bool shotDown) {
   // The live puff is a pooled object parented to the plane: it goes home first,
   // or it would go down with the model.
   if (fm) fm->StopSmoke();
+  AICannonOperator::EndSmokeBelow(entity());  // a gunner's muzzle puffs, too
   engine().Destroy(&entity());
 }
 

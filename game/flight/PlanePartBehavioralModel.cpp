@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/ai/AICannonOperator.h"
 #include "game/ai/AIPlane.h"
 #include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/Player.h"
@@ -76,6 +77,7 @@ void PlanePartBehavioralModel::Settle() {
   }
   // Nothing left to hold it: its smoke goes home first, or it would go down with it.
   DeactivatePlaneSmokeSource();
+  AICannonOperator::EndSmokeBelow(entity());
   engine().Destroy(&entity());
 }
 

@@ -17,6 +17,8 @@
 #include "game/flight/PlayerInput.h"
 #include "game/flight/PlayerLocator.h"
 #include "game/flight/PlayerPlane.h"
+#include "game/ai/AICannonOperator.h"
+#include "game/ai/AIMissileLauncherOperator.h"
 #include "game/pool/GameIndependents.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/pool/Missile.h"
@@ -34,6 +36,7 @@ void GameManager::OnCreate() {
   engine().AddTraceSection("parts", [this](void* json) { WritePartsTrace(json); }, this);
   engine().AddTraceSection("missiles", [this](void* json) { WriteMissilesTrace(json); }, this);
   engine().AddTraceSection("pickups", [this](void* json) { WritePickupsTrace(json); }, this);
+  engine().AddTraceSection("ground", [this](void* json) { WriteGroundTrace(json); }, this);
 }
 
 void GameManager::GameBegin(bool completelyNewCampaign) {
@@ -248,6 +251,23 @@ void GameManager::Register(engine::Registry& r) {
         if (gm.lifeIcons < 1) return "lifeIcons must be 1 or more (the most lives a player holds), is " + std::to_string(gm.lifeIcons);
         return "";
       });
+}
+
+void GameManager::WriteGroundTrace(void* json) const {
+  nlohmann::json& j = *static_cast<nlohmann::json*>(json);
+  int operators = 0;
+  int firing = 0;
+  engine().ForEachActiveComponent([&](engine::Component& c) {
+    if (const auto* gun = dynamic_cast<const AICannonOperator*>(&c)) {
+      operators += gun->active ? 1 : 0;
+      firing += gun->ShotsThisFrame();
+    } else if (const auto* site = dynamic_cast<const AIMissileLauncherOperator*>(&c)) {
+      operators += site->active ? 1 : 0;
+      firing += site->ShotsThisFrame();
+    }
+  });
+  j["operators"] = operators;
+  j["firing"] = firing;
 }
 
 }  // namespace game

@@ -99,6 +99,8 @@ class GameManager : public engine::Component {
   void WritePartsTrace(void* json) const;
   void WriteMissilesTrace(void* json) const;
   void WritePickupsTrace(void* json) const;
+  // Ground guns and missile sites enabled and active, and their shots that left this frame.
+  void WriteGroundTrace(void* json) const;
 
   int partsIndependent_ = 0;  // this scene
   int partsSettled_ = 0;
