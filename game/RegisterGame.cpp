@@ -27,6 +27,7 @@
 #include "game/flight/PlayerPlane.h"
 #include "game/flight/PlayerPlaneStarter.h"
 #include "game/gui/game/RegisterGuiGame.h"
+#include "game/gui/menu/RegisterMenu.h"
 #include "game/pool/RegisterPool.h"
 #include "game/progress/DataTypes.h"
 #include "game/progress/Game.h"
@@ -77,6 +78,7 @@ void RegisterComponents(engine::Registry& r) {
   RegisterApp(r);
   RegisterWorld(r);
   RegisterGuiGame(r);
+  RegisterMenu(r);
 }
 
 void SetPreferenceStore(engine::PreferenceStore* s) { store = s; }

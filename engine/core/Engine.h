@@ -113,6 +113,10 @@ class Engine {
                       const glm::quat& rotation = glm::quat(1, 0, 0, 0), Entity* parent = nullptr);
   Entity* Instantiate(const std::string& templateName, const glm::vec3& position = glm::vec3(0),
                       const glm::quat& rotation = glm::quat(1, 0, 0, 0), Entity* parent = nullptr);
+  // A copy of a live entity and everything below it, as a template would make
+  // it (fields copied, handles into the tree re-pointed at the copy), under
+  // `parent` with the same local placement, its hooks run.
+  Entity* InstantiateCopy(const Entity& original, Entity* parent);
   // Makes a built (not yet live) entity tree part of the scene and runs its hooks.
   void Adopt(Entity* root);
   // Takes ownership of an entity tree built outside (the loader), not yet live.

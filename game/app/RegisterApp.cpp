@@ -14,7 +14,6 @@
 #include "game/app/ScreenshotPreviewPanel.h"
 #include "game/app/SocialInit.h"
 #include "game/gui/game/GUIGame.h"
-#include "game/gui/menu/GUIMenu.h"
 
 namespace game {
 
@@ -25,7 +24,6 @@ void RegisterApp(engine::Registry& r) {
   ScreenFader::Register(r);
   SceneManagerMenu::Register(r);
   GUIGame::Register(r);
-  GUIMenu::Register(r);
   AdsManager::Register(r);
   ScreenshotManager::Register(r);
   ScreenshotPreviewPanel::Register(r);

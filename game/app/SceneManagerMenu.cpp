@@ -7,7 +7,9 @@
 #include "game/app/AppManager.h"
 #include "game/app/ScreenFader.h"
 #include "game/camera/ImgFxPostprocess.h"
+#include "game/gui/menu/CreditDialogPanel.h"
 #include "game/gui/menu/GUIMenu.h"
+#include "game/gui/menu/SelectPlanePanel.h"
 #include "game/sound/SoundAmbience.h"
 #include "game/sound/SoundManager.h"
 
@@ -52,9 +54,9 @@ void SceneManagerMenu::OnStart() {
 void SceneManagerMenu::OnUpdate() {
   const engine::Input* input = engine().GetSubsystem<engine::Input>();
   if (!input) return;
-  // Both in one frame: the back key first.
-  if (input->GetKeyDown(engine::Key::Escape)) HardwareBackButtonPressed();
-  if (input->GetKeyDown(engine::Key::Return)) HardwareStartButtonPressed();
+  // Both in one frame: the back key first. A pad's first two buttons are the start and back keys.
+  if (input->GetKeyDown(engine::Key::Escape) || input->GetPadButtonDown(padBackButton)) HardwareBackButtonPressed();
+  if (input->GetKeyDown(engine::Key::Return) || input->GetPadButtonDown(padStartButton)) HardwareStartButtonPressed();
 }
 
 void SceneManagerMenu::PlayClick() {
@@ -71,7 +73,8 @@ void SceneManagerMenu::NewGame() {
 
 void SceneManagerMenu::CreditManagement() {
   PlayClick();
-  // The credit dialog is one of the menu's panels, which the menu shell does not have yet.
+  if (const GUIMenu* g = guiMenu.Get())
+    if (CreditDialogPanel* d = g->panels.creditDialog.Get()) d->Show();
 }
 
 void SceneManagerMenu::SideMenuTrigger() {
@@ -123,7 +126,7 @@ void SceneManagerMenu::Back() {
   GUIMenu* g = guiMenu.Get();
   if (!g || (g->guiState != GUIMenu::GUIState::settings && g->guiState != GUIMenu::GUIState::stats)) return;
   g->SetState(GUIMenu::GUIState::main);
-  // The selected plane lands from above here once the plane selection panel exists.
+  if (SelectPlanePanel* p = g->selectPlanePanel()) p->PseudoLandWithSelectedModelFromAbove();
 }
 
 void SceneManagerMenu::HardwareBackButtonPressed() {

@@ -21,6 +21,9 @@ class SoundManager;
 
 class SceneManagerMenu : public engine::Component {
  public:
+  static constexpr int padStartButton = 0;
+  static constexpr int padBackButton = 1;
+
   engine::Handle<GUIMenu> guiMenu;
   engine::Handle<ScreenFader> screenFader;
   engine::Handle<SoundManager> soundManager;

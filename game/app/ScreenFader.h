@@ -31,6 +31,7 @@ class ScreenFader : public engine::Component {
   // The scene managers' fade colours: the transition's light blue, and the menu's black.
   static constexpr glm::vec4 transitionLightBlue{3 / 255.0f, 169 / 255.0f, 244 / 255.0f, 1.0f};
   static constexpr glm::vec4 black{0, 0, 0, 1};
+  static constexpr glm::vec4 white{1, 1, 1, 1};  // the flash of a shot-down, a pickup or a purchase
 
   engine::Handle<SceneManagerMenu> sceneManagerMenu;  // set in the menu scene
   engine::Handle<engine::Animator> logoAnimator;  // the logo overlay: slides in over a fade-out, out over a fade-in
