@@ -25,6 +25,7 @@
 #include "game/flight/FlightModel.h"
 #include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/PlanePartBehavioralModel.h"
+#include "game/gui/game/LevelIndicator.h"
 #include "game/gui/menu/GUIMenu.h"
 #include "game/gui/menu/MenuWidgets.h"
 #include "game/gui/menu/PurchaseConfirmationPanel.h"
@@ -44,6 +45,13 @@ PlaneDefinitions* CatalogueFor(SelectPlanePanel& p) {
 }
 
 std::string CheckPanel(SelectPlanePanel& p) {
+  if (const LevelIndicator* l = p.levelIndicator.Get()) {
+    const auto* a = l->entity().GetComponent<engine::Animator>();
+    if (!a) return "levelIndicator needs an Animator on its entity";
+    if (std::string problem = MissingAnimatorState(a, "levelIndicator", {SelectPlanePanel::levelIndicatorShowState});
+        !problem.empty())
+      return problem;
+  }
   if (!(p.snapLerpSpeed > 0)) return "snapLerpSpeed must be > 0, is " + std::to_string(p.snapLerpSpeed);
   if (!(p.landingspeed > 0)) return "landingspeed must be > 0, is " + std::to_string(p.landingspeed);
   const engine::Entity* cell = p.firstCell.Get();
@@ -75,6 +83,7 @@ void SelectPlanePanel::Register(engine::Registry& r) {
       .Field("defaultMaterial", &SelectPlanePanel::defaultMaterial)
       .Field("unpurchasedMaterial", &SelectPlanePanel::unpurchasedMaterial)
       .Field("lockedMaterial", &SelectPlanePanel::lockedMaterial)
+      .Field("levelIndicator", &SelectPlanePanel::levelIndicator)
       .Field("title", &SelectPlanePanel::title)
       .Field("price", &SelectPlanePanel::price)
       .Field("overtext", &SelectPlanePanel::overtext)
@@ -111,6 +120,11 @@ void SelectPlanePanel::OnCreate() {
   if (engine::UIText* t = price.Get()) t->SetText("");
 }
 
+void SelectPlanePanel::OnEnable() {
+  if (const LevelIndicator* l = levelIndicator.Get())
+    if (auto* a = l->entity().GetComponent<engine::Animator>()) a->Play(levelIndicatorShowState);
+}
+
 void SelectPlanePanel::OnStart() { BuildCarousel(); }
 
 void SelectPlanePanel::OnInterfaceEvent() { ++OnGuiCounter; }
@@ -138,6 +152,7 @@ void SelectPlanePanel::BuildCarousel() {
   PlaneDefinitions* catalogue = planeDefinitions.Get();
   engine::Entity* first = firstCell.Get();
   if (!catalogue || !first) return;
+  if (LevelIndicator* l = levelIndicator.Get()) l->UpdateLevel(Game::GetHighestLevelReached(), -1);
 
   optionCount = catalogue->GetNumberOfPublicPlaneModels();
   option.assign(static_cast<size_t>(optionCount), SelectPlanePanelOption{});
@@ -346,6 +361,7 @@ void SelectPlanePanel::UpdateGUI() {
   if (highest >= o.unlockPurchaseOnLevel) {
     set(title, engine::ToUpperLatin(o.name));
     set(overtext, "");
+    if (LevelIndicator* l = levelIndicator.Get()) l->UpdateLevel(highest, -1);
     if (o.purchased) {
       set(price, "");
       if (gui) gui->SetPlayButtonState(true);
@@ -366,6 +382,7 @@ void SelectPlanePanel::UpdateGUI() {
   set(title, "");
   set(price, "");
   set(overtext, "达到关卡 <color=red>" + std::to_string(o.unlockPurchaseOnLevel) + "</color> 解锁");
+  if (LevelIndicator* l = levelIndicator.Get()) l->UpdateLevel(highest, o.unlockPurchaseOnLevel);
   if (gui) gui->SetPlayButtonState(false);
   if (purchase) purchase->SetActive(false);
 }

@@ -24,6 +24,7 @@ class UIText;
 
 namespace game {
 
+class LevelIndicator;
 class PlaneDefinitions;
 class Rotate;
 class SceneManagerMenu;
@@ -64,6 +65,7 @@ class SelectPlanePanel : public engine::Component {
   engine::MaterialRef defaultMaterial;      // the owned look
   engine::MaterialRef unpurchasedMaterial;  // buyable
   engine::MaterialRef lockedMaterial;
+  engine::Handle<LevelIndicator> levelIndicator;  // its entity carries an Animator
   engine::Handle<engine::UIText> title;
   engine::Handle<engine::UIText> price;
   engine::Handle<engine::UIText> overtext;
@@ -101,6 +103,7 @@ class SelectPlanePanel : public engine::Component {
   static void Register(engine::Registry& r);
 
   void OnCreate() override;
+  void OnEnable() override;
   void OnStart() override;
   void OnInterfaceEvent() override;
   void OnUpdate() override;

@@ -13,6 +13,7 @@
 #include "engine/core/Template.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "game/app/SceneManagerMenu.h"
 #include "game/gui/menu/GUIMenu.h"
 #include "game/gui/menu/SelectPlanePanel.h"

@@ -1,0 +1,111 @@
+#include "game/gui/menu/SettingsPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/UIText.h"
+#include "game/camera/ImgFxPostprocess.h"
+#include "tests/game/gui/menu/MenuFixture.h"
+
+namespace {
+
+class SettingsPanelTest : public menutest::MenuFixture {
+ protected:
+  game::SettingsPanel& settings() {
+    return *gui().panels.settings.Get()->GetComponent<game::SettingsPanel>();
+  }
+  std::string Caption(const engine::Handle<engine::Entity>& button) {
+    return button->GetComponentInChildren<engine::UIText>(true)->text();
+  }
+};
+
+}  // namespace
+
+// First start: the tutorial will show ("on"); each press flips it and writes
+// the store file at once (1: shown, so off; 0: on again). The panel reads the
+// stored value when it is first made.
+TEST_F(SettingsPanelTest, TheTutorialSwitchLivesInTheStore) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto fileStore = std::make_unique<engine::PreferenceStore>(path);
+  game::SetPreferenceStore(fileStore.get());
+  StartMenu();
+  manager().Settings();
+  engine->Frame();
+  game::SettingsPanel& s = settings();
+  EXPECT_TRUE(s.tutorialStatus);
+  EXPECT_EQ(Caption(s.tutorialButton), s.initialTutorialButtonText + s.statusOn);
+  EXPECT_EQ(s.statusOn, "开");
+  s.RevokeTutorial();
+  EXPECT_EQ(Played(), std::vector<std::string>{"guiClick"});
+  EXPECT_EQ(testsupport::StoredInt(path, "pref_tutorialshown", -1), 1);
+  EXPECT_EQ(Caption(s.tutorialButton), s.initialTutorialButtonText + s.statusOff);
+  s.RevokeTutorial();
+  EXPECT_EQ(testsupport::StoredInt(path, "pref_tutorialshown", -1), 0);
+  EXPECT_EQ(Caption(s.tutorialButton), s.initialTutorialButtonText + s.statusOn);
+  s.RevokeTutorial();
+
+  // A new menu reads it back: off.
+  TearDown();
+  SetUp();
+  game::SetPreferenceStore(fileStore.get());
+  StartMenu();
+  manager().Settings();
+  EXPECT_FALSE(settings().tutorialStatus);
+  EXPECT_EQ(Caption(settings().tutorialButton), settings().initialTutorialButtonText + settings().statusOff);
+  engine.reset();
+  game::SetPreferenceStore(nullptr);
+}
+
+// The quality switch turns the menu camera's pass off and on, stored, its
+// caption following; the panel shows the pass's state each time it opens.
+TEST_F(SettingsPanelTest, TheQualitySwitchTurnsThePostProcessingOffAndOn) {
+  store.SetInt("pref_hqgraphics", 0);
+  StartMenu();
+  game::ImgFxPostprocess& fx = *manager().imgFxPostprocess.Get();
+  ASSERT_FALSE(fx.postprocessingEnabled);
+  manager().Settings();
+  game::SettingsPanel& s = settings();
+  EXPECT_EQ(Caption(s.qualityLevelButton), s.initialQualityLevelButtonText + s.statusOff);
+  s.QualityLevelSwitch();
+  EXPECT_TRUE(fx.postprocessingEnabled);
+  EXPECT_EQ(store.GetInt("pref_hqgraphics", -1), 1);
+  EXPECT_EQ(Caption(s.qualityLevelButton), s.initialQualityLevelButtonText + s.statusOn);
+  manager().Back();
+  fx.DisablePostprocessing();
+  manager().Settings();
+  EXPECT_EQ(Caption(s.qualityLevelButton), s.initialQualityLevelButtonText + s.statusOff) << "read again on opening";
+}
+
+// The links click and hand the build's addresses to the device, which
+// records what a desktop would open: the store page of our package and the web page.
+TEST_F(SettingsPanelTest, TheLinksOpenTheStorePageAndTheWebPage) {
+  StartMenu();
+  manager().Settings();
+  engine->Frame();
+  settings().Appstore();
+  EXPECT_EQ(Played(), std::vector<std::string>{"guiClick"});
+  settings().Website();
+  ASSERT_EQ(device->opened.size(), 2u);
+  EXPECT_EQ(device->opened[0],
+            std::string("https://play.google.com/store/apps/details?id=") + game::SettingsPanel::PackageIdentifier());
+  EXPECT_EQ(device->opened[1], game::SettingsPanel::WebPageAddress());
+  EXPECT_EQ(device->opened[1].rfind("https://", 0), 0u);
+  EXPECT_TRUE(device->refused.empty());
+}
+
+// A switch button with no text to label it fails the load.
+TEST_F(SettingsPanelTest, ASwitchWithoutAChildTextFailsTheLoad) {
+  const std::string menu = testsupport::ReadFile(std::string(WINGOVER_ASSETS_DIR) + "/scenes/menu.json");
+  engine::Entity* app = engine->Instantiate(game::AppManager::templateName);
+  app->name = game::AppManager::entityName;
+  const std::string from = "\"tutorialButton\": \"#btn_tutorial\"";
+  ASSERT_NE(menu.find(from), std::string::npos);
+  std::string bare = menu;
+  bare.replace(bare.find(from), from.size(), "\"tutorialButton\": \"#first_cell\"");
+  testsupport::ExpectLoad(*engine, bare, "menu.json", "/entities/",
+                          "SettingsPanel: tutorialButton must be an entity with a UIText on it or below it");
+}
