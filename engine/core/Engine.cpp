@@ -34,6 +34,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 }
 
 Engine::~Engine() {
+  // A scene still being built in the background drops what it built first:
+  // its roots are ours too, and must not be destroyed twice.
+  if (staged_) staged_->build.reset();
   // Hooks of a clean shutdown run while every subsystem still exists. Nothing
   // may leave a destructor: even a data error is only reported now.
   for (size_t i = 0; i < entities_.size(); ++i) {

@@ -364,6 +364,18 @@ TEST_F(BackgroundLoad, BuildsABoundedAmountPerFrameAndNothingRunsBeforeActivatio
   }
 }
 
+// A run that ends while a scene is half built (a short headless run from the
+// start-up) leaves nothing behind and frees each entity once.
+TEST_F(BackgroundLoad, AnEngineEndingInTheMiddleOfABuildFreesWhatItBuiltOnce) {
+  Write("big", ManyEntities(40));
+  engine->backgroundLoadingPriority = engine::LoadingPriority::Low;
+  auto op = engine->LoadSceneAsync("big");
+  engine->RunFrames(3);
+  ASSERT_GT(op->progress, 0);
+  ASSERT_LT(op->progress, 0.9f) << "still being built";
+  engine.reset();
+}
+
 TEST_F(BackgroundLoad, AllowedAtOnceTheSceneComesInTheFrameItIsBuiltAndAReplayMaySetThePieces) {
   Write("big", ManyEntities(39));  // 45 pieces
   engine->backgroundLoadingPriority = engine::LoadingPriority::Normal;

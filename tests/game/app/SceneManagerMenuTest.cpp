@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/InputScript.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "game/app/ScreenFader.h"
@@ -100,6 +101,24 @@ TEST_F(SceneManagerMenuTest, TheBackAndStartKeysFollowTheMenusState) {
   }
 }
 
+// A game pad's first button is the start key, its second the back key.
+TEST_F(SceneManagerMenuTest, ThePadsFirstTwoButtonsAreTheStartAndBackKeys) {
+  StartMenu();
+  engine->RunFrames(40);
+  gui().SetState(GS::settings);
+  const double now = engine->time().realTime;
+  auto at = [&](double s) { return std::to_string(now + s); };
+  engine->SetInputScript(engine::InputScript::Parse(at(0.01) + " pad button down 1\n" + at(0.05) + " pad button up 1\n" +
+                                                         at(0.1) + " pad button down 0\n",
+                                                     "pad.txt"));
+  engine->RunFrames(4);
+  EXPECT_EQ(gui().guiState, GS::main);
+  EXPECT_FALSE(fader().sceneLoadPending());
+  engine->RunFrames(4);
+  EXPECT_EQ(gui().guiState, GS::empty);
+  EXPECT_TRUE(fader().sceneLoadPending());
+}
+
 // The play button: the ambience stops, the interface empties, the screen
 // fades to the transition's light blue with the logo sliding in, and the game
 // scene comes, at the default scale, with the same App Manager.
@@ -107,9 +126,9 @@ TEST_F(SceneManagerMenuTest, ThePlayButtonFadesToTheTransitionColourAndLoadsTheG
   StartMenu();
   engine->RunFrames(40);
   game::AppManager& a = app();
-  engine::UIButton* play = nullptr;
-  for (const auto& e : engine->entities())
-    if (e && e->name == "Play") play = e->GetComponent<engine::UIButton>();
+  // The play button under the animator that shows it.
+  engine::Entity* shower = &gui().buttons.playAnimator.Get()->entity();
+  engine::UIButton* play = shower->GetComponentInChildren<engine::UIButton>();
   ASSERT_NE(play, nullptr);
   play->Click();
   EXPECT_EQ(gui().guiState, GS::empty);
