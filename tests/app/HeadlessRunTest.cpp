@@ -450,6 +450,76 @@ TEST(HeadlessRun, AIPlanesComeAfterTheirTimeoutsAheadOfTheCameraAndFreePlanesCyc
   EXPECT_GE(recycled, 2);
 }
 
+// The menu by hand, from the start-up: a finger drags the carousel one plane
+// along and flicks it, the arrows move it, the purchase button and the
+// dialog's confirm buy the second plane, the side menu opens the statistics
+// and Escape comes back. The trace's "menu" follows every step.
+TEST(HeadlessRun, AMenuRunDragsFlicksBuysAndOpensTheStatistics) {
+  testsupport::TempDir dir;
+  {
+    engine::PreferenceStore seeded(dir.File("p.db"));
+    seeded.SetInt("playerassets_credits", 100);
+  }
+  std::ostringstream script;
+  script.setf(std::ios::fixed);
+  script.precision(3);
+  const double y = 0.445;  // the carousel's row, from the top
+  auto touch = [&](double t, const char* kind, double x, double at) {
+    script << t << " touch " << kind << " 0 " << x << " " << at << "\n";
+  };
+  auto key = [&](double t, const char* k) { script << t << " key down " << k << "\n" << t + 0.05 << " key up " << k << "\n"; };
+  auto tap = [&](double t, double x, double at) {
+    touch(t, "down", x, at);
+    touch(t + 0.05, "up", x, at);
+  };
+  touch(2.5, "down", 0.6, y);  // a slow drag, a little over one plane
+  for (int i = 1; i <= 20; ++i) touch(2.5 + i * 0.02, "move", 0.6 - 0.02 * i, y);
+  touch(2.95, "up", 0.2, y);
+  key(3.6, "Left");
+  key(4.1, "Right");
+  touch(4.8, "down", 0.75, y);  // a flick
+  for (int i = 1; i <= 5; ++i) touch(4.8 + i * 0.017, "move", 0.75 - 0.06 * i, y);
+  touch(4.9, "up", 0.45, y);
+  double t = 6.5;
+  for (int i = 0; i < 6; ++i, t += 0.35) key(t, "Left");  // back to the first plane, and one further pressed in vain
+  key(t, "Right");
+  tap(t + 0.6, 0.5, 0.914);    // the purchase button
+  tap(t + 1.4, 0.398, 0.625);  // the dialog's confirm
+  tap(t + 2.2, 0.933, 0.067);  // the side menu
+  tap(t + 2.8, 0.875, 0.206);  // its statistics button
+  key(t + 3.8, "Escape");
+  testsupport::WriteFile(dir.File("menu.txt"), script.str());
+  std::string out;
+  ASSERT_EQ(RunWingover({"--headless", "--seconds", std::to_string(t + 5), "--input-script", dir.File("menu.txt"),
+                         "--trace", dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
+                        &out),
+            0)
+      << out;
+  std::vector<int> indices;
+  std::vector<int> credits;
+  std::vector<std::string> states, dialogs, selected;
+  auto note = [](auto& list, const auto& value) {
+    if (list.empty() || list.back() != value) list.push_back(value);
+  };
+  for (const auto& f : ReadTrace(dir.File("t.jsonl"))) {
+    if (!f.contains("menu")) continue;
+    const auto& m = f["menu"];
+    note(indices, m["carouselIndex"].get<int>());
+    note(credits, m["credits"].get<int>());
+    note(states, m["state"].get<std::string>());
+    note(dialogs, m["dialog"].is_null() ? std::string("none") : m["dialog"].get<std::string>());
+    note(selected, m["selectedPlayerPlaneID"].get<std::string>());
+    EXPECT_EQ(f["scene"], "menu");
+  }
+  // Dragged to 1, arrows to 0 and 1, flicked on to 3 (one plane of it a coast), back to 0, then to 1.
+  EXPECT_EQ(indices, (std::vector<int>{0, 1, 0, 1, 2, 3, 2, 1, 0, 1}));
+  EXPECT_EQ(credits, (std::vector<int>{100, 40}));
+  EXPECT_EQ(selected, (std::vector<std::string>{"plane_01_kestrel", "plane_02_swift"}));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"none", "purchaseConfirmation", "none"}));
+  EXPECT_EQ(states, (std::vector<std::string>{"main", "stats", "main"}));
+  EXPECT_EQ(testsupport::StoredInt(dir.File("p.db"), "playerassets_credits", -1), 40);
+}
+
 }  // namespace
 
 namespace {

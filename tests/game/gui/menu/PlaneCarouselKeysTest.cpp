@@ -48,6 +48,7 @@ TEST_F(PlaneCarouselKeysTest, ArrowsAndThePadsAxesMoveOnePlaneAtATime) {
     const int before = Index();
     s.press();
     const int sounds = CountPlayed("planeSelect", 60);
+    Settle();
     EXPECT_EQ(Index(), s.index);
     EXPECT_EQ(sounds, s.index != before ? 1 : 0);
     EXPECT_EQ(keysOf().direction, 0);

@@ -423,7 +423,7 @@ TEST_F(SelectPlanePanelTest, BadPanelDataFailsTheLoad) {
     const char* expected;
   };
   const Case cases[] = {
-      {"snap speed 0", with("\"snapLerpSpeed\": 7", "\"snapLerpSpeed\": 0"), "snapLerpSpeed must be > 0"},
+      {"snap speed 0", with("\"snapLerpSpeed\": 4", "\"snapLerpSpeed\": 0"), "snapLerpSpeed must be > 0"},
       {"landing speed negative", with("\"landingspeed\": 1.6", "\"landingspeed\": -1"), "landingspeed must be > 0"},
       {"no first cell", with("\"firstCell\": \"#first_cell\"", "\"firstCell\": null"), "firstCell must be an entity"},
       {"first cell without width", with("\"sizeDelta\": [420, 320]", "\"sizeDelta\": [0, 320]"),
