@@ -463,7 +463,7 @@ TEST(HeadlessRun, AMenuRunDragsFlicksBuysAndOpensTheStatistics) {
   std::ostringstream script;
   script.setf(std::ios::fixed);
   script.precision(3);
-  const double y = 0.445;  // the carousel's row, from the top
+  const double y = 0.417;  // the carousel's row, from the top
   auto touch = [&](double t, const char* kind, double x, double at) {
     script << t << " touch " << kind << " 0 " << x << " " << at << "\n";
   };

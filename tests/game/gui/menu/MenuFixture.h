@@ -61,7 +61,7 @@ struct FakePlane {
 class MenuFixture : public apptest::AppFixture {
  protected:
   // The carousel's row, on the menu's screen.
-  static constexpr float carouselY = 0.555f;
+  static constexpr float carouselY = 0.583f;
 
   void SetUp() override {
     AppFixture::SetUp();
