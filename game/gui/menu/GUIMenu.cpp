@@ -96,24 +96,8 @@ void GUIMenu::SetState(GUIState gs) {
       SetSideMenuState(false);
       SetPlaceForSideMenuState(false);
       break;
-    case GUIState::stats:
-      LayoutEmpty();
-      SetShown(buttons.back, true);
-      SetShown(panels.selectPlane, false);
-      SetShown(panels.stats, true);
-      Play(statsShowState);
-      SetSideMenuState(false);
-      SetPlaceForSideMenuState(true);
-      break;
-    case GUIState::settings:
-      LayoutEmpty();
-      SetShown(buttons.back, true);
-      SetShown(panels.selectPlane, false);
-      SetShown(panels.settings, true);
-      Play(settingsShowState);
-      SetSideMenuState(false);
-      SetPlaceForSideMenuState(true);
-      break;
+    case GUIState::stats: LayoutPanel(panels.stats, statsShowState); break;
+    case GUIState::settings: LayoutPanel(panels.settings, settingsShowState); break;
     case GUIState::empty:
       LayoutEmpty();
       SetShown(panels.selectPlane, false);
@@ -124,6 +108,17 @@ void GUIMenu::SetState(GUIState gs) {
       break;
   }
   guiState = gs;
+}
+
+// The statistics or the settings in place of the carousel, the content moved aside.
+void GUIMenu::LayoutPanel(const engine::Handle<engine::Entity>& panel, const char* showState) {
+  LayoutEmpty();
+  SetShown(buttons.back, true);
+  SetShown(panels.selectPlane, false);
+  SetShown(panel, true);
+  Play(showState);
+  SetSideMenuState(false);
+  SetPlaceForSideMenuState(true);
 }
 
 void GUIMenu::SetSideMenuState(bool newState) {

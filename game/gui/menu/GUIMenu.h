@@ -81,6 +81,7 @@ class GUIMenu : public engine::Component {
 
  private:
   void Play(const char* state);
+  void LayoutPanel(const engine::Handle<engine::Entity>& panel, const char* showState);
   void WriteTrace(void* json) const;
 };
 

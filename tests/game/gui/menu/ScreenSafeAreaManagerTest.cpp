@@ -80,16 +80,11 @@ TEST_F(ScreenSafeAreaManagerTest, TheScreensSafeAreaDrivesTheSpriteSwitchAndTheM
 
 TEST_F(ScreenSafeAreaManagerTest, TheSimulationsGiveANotchedPhonesArea) {
   Make({}, "none");
+  auto expectArea = [](const game::CurrectSafeArea& a, glm::vec4 expected) {
+    EXPECT_EQ(glm::vec4(a.xMin, a.yMin, a.xMax, a.yMax), expected);
+  };
   manager().SimulateIPhoneXPortraitSafeArea();
-  const game::CurrectSafeArea p = manager().currentSafeArea;
-  EXPECT_EQ(p.xMin, 0);
-  EXPECT_EQ(p.yMin, 50);
-  EXPECT_EQ(p.xMax, 2340);
-  EXPECT_EQ(p.yMax, 1030);
+  expectArea(manager().currentSafeArea, {0, 50, 2340, 1030});
   manager().SimulateIPhoneXLandscapeSafeArea();
-  const game::CurrectSafeArea l = manager().currentSafeArea;
-  EXPECT_EQ(l.xMin, 50);
-  EXPECT_EQ(l.yMin, 22);
-  EXPECT_EQ(l.xMax, 2290);
-  EXPECT_EQ(l.yMax, 1080);
+  expectArea(manager().currentSafeArea, {50, 22, 2290, 1080});
 }

@@ -47,6 +47,15 @@ class SelectPlanePanelTest : public menutest::MenuFixture {
   std::string Text(const char* entity) { return Find(entity)->GetComponent<engine::UIText>()->text(); }
   engine::Entity& PurchaseButton() { return *panel().buttons.purchase.Get(); }
   std::string PlayState() { return gui().buttons.playAnimator.Get()->currentState(); }
+  // The menu with these credits, the buyable plane centred and its purchase asked for.
+  game::PurchaseConfirmationPanel* AskToBuyTheBuyablePlane(int credits) {
+    store.SetInt("playerassets_credits", credits);
+    StartMenu(kFakeCatalogue);
+    CentreCell(2);
+    panel().PurchasePlane();
+    engine->RunFrames(30);
+    return gui().panels.purchaseConfirmation.Get();
+  }
   // Moves the carousel to cell k as the keys do, and waits until it rests there.
   void CentreCell(int k) {
     for (int guard = 0; panel().centeredCellIndex != k && guard < 10; ++guard) {
@@ -247,12 +256,7 @@ TEST_F(SelectPlanePanelTest, TheTextsAndButtonsFollowTheCentredPlanesCondition) 
 // selected, its own look back with a stronger pulse, the purchase sound and a
 // white flash. A confirm that no longer fits changes nothing.
 TEST_F(SelectPlanePanelTest, APurchaseIsPaidOnceAndOnlyForThePlaneAskedAbout) {
-  store.SetInt("playerassets_credits", 120);
-  StartMenu(kFakeCatalogue);
-  CentreCell(2);
-  panel().PurchasePlane();
-  engine->RunFrames(30);
-  auto* dialog = gui().panels.purchaseConfirmation.Get();
+  game::PurchaseConfirmationPanel* dialog = AskToBuyTheBuyablePlane(120);
   ASSERT_TRUE(dialog->entity().activeInHierarchy());
   EXPECT_EQ(dialog->purchaseName.Get()->text(), "CHARLIE?");
   EXPECT_EQ(Menu()["dialog"], "purchaseConfirmation");
@@ -317,12 +321,7 @@ TEST_F(SelectPlanePanelTest, APurchaseIsPaidOnceAndOnlyForThePlaneAskedAbout) {
 
 // Cancelling only clicks and hides the dialog, which then lets touches through again.
 TEST_F(SelectPlanePanelTest, CancellingAPurchaseChangesNothing) {
-  store.SetInt("playerassets_credits", 120);
-  StartMenu(kFakeCatalogue);
-  CentreCell(2);
-  panel().PurchasePlane();
-  engine->RunFrames(30);
-  auto* dialog = gui().panels.purchaseConfirmation.Get();
+  game::PurchaseConfirmationPanel* dialog = AskToBuyTheBuyablePlane(120);
   dialog->PurchaseCancelled();
   EXPECT_EQ(Played(), std::vector<std::string>{"guiClick"});
   engine->RunFrames(30);
