@@ -1,7 +1,7 @@
 // The menu's plane carousel with the game's seven planes, on the null
 // renderer: idle (the centred plane spins, hovers), dragged by a finger to and
 // fro within a cell, flung across cells and coasting to a snap, and with the
-// other planes sliding out after the touch. Each counts the heap allocations
+// other planes sliding out after the touch; and the frame that builds it. Each counts the heap allocations
 // per frame of the whole scene; the carousel's own steps are meant to make
 // none, and a change of the centred plane (its texts, the stored selection) is
 // counted apart.
@@ -30,7 +30,7 @@ struct MenuRun {
   game::SelectPlanePanel* panel = nullptr;
   engine::UIScrollView* scroll = nullptr;
 
-  MenuRun() {
+  explicit MenuRun(int settleFrames = 120) {
     prefs = std::make_unique<engine::PreferenceStore>();  // in memory
     game::SetPreferenceStore(prefs.get());
     game::Game::selectedPlayerPlaneID.clear();
@@ -40,7 +40,7 @@ struct MenuRun {
     app::InstallEngineLayers(*engine, app::EngineSetup{});
     game::RegisterComponents(engine->registry());
     game::BeginRun(*engine, game::AppManager::menuSceneName);
-    engine->RunFrames(120);  // built, faded in, settled
+    engine->RunFrames(settleFrames);  // built, faded in, settled
     if (game::GUIMenu* g = engine->FindComponent<game::GUIMenu>()) panel = g->selectPlanePanel();
     scroll = engine->FindComponent<engine::UIScrollView>();
   }
@@ -81,6 +81,21 @@ struct Counts {
         changes ? static_cast<double>(changeAllocs) / static_cast<double>(changes) : 0;
   }
 };
+
+// The menu's first frame, in which the carousel is built: seven plane models
+// made, simplified and dressed, and the cells copied. The scene is read before.
+void BM_MenuCarouselBuildFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = std::make_unique<MenuRun>(0);
+    state.ResumeTiming();
+    run->engine->Frame();
+    state.PauseTiming();
+    run.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MenuCarouselBuildFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_MenuCarouselIdle(benchmark::State& state) {
   MenuRun run;
