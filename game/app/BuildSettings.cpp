@@ -7,7 +7,13 @@
 #include "engine/platform/Device.h"
 #include "game/app/AppManager.h"
 
+#ifndef WINGOVER_PACKAGE_ID
+#define WINGOVER_PACKAGE_ID "com.foldedwing.wingover"
+#endif
+
 namespace game {
+
+const char* BuildSettings::BuildPackageIdentifier() { return WINGOVER_PACKAGE_ID; }
 
 void BuildSettings::Register(engine::Registry& r) {
   r.Register<BuildSettings>("BuildSettings")

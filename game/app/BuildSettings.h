@@ -20,10 +20,13 @@ class BuildSettings : public engine::Component {
  public:
   static constexpr size_t attributionDeveloperKeyLength = 22;
 
-  std::string applicationIdentifier;          // the package name, "com.studio.game": letters, digits, _ and dots
+  // The package name, "com.studio.game": letters, digits, _ and dots. Unset in
+  // data, the build's own (WINGOVER_PACKAGE_ID, also the store link's).
+  std::string applicationIdentifier = BuildPackageIdentifier();
   std::string attributionDeveloperKey;        // 22 letters or digits; a secret: handed to the service only
   std::string attributionCallbackEntityName;  // the entity that receives the attribution service's callbacks
 
+  static const char* BuildPackageIdentifier();
   static void Register(engine::Registry& r);
   // The App Manager's, or null.
   static BuildSettings* Find(engine::Engine& engine);

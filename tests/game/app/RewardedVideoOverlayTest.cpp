@@ -12,7 +12,7 @@
 namespace {
 
 // In pixels from the lower-left corner of the 1280 x 720 screen.
-const glm::vec2 kMenuPlay{640, 138};
+const glm::vec2 kMenuPlay{640, 66};
 const glm::vec2 kOverlayClose{1148, 652};
 
 // The desktop's stand-in video as the platform sets it up (a 2 s fill delay,

@@ -7,6 +7,7 @@
 
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/UIText.h"
+#include "game/app/BuildSettings.h"
 #include "game/camera/ImgFxPostprocess.h"
 #include "tests/game/gui/menu/MenuFixture.h"
 
@@ -95,6 +96,10 @@ TEST_F(SettingsPanelTest, TheLinksOpenTheStorePageAndTheWebPage) {
   EXPECT_EQ(device->opened[1], game::SettingsPanel::WebPageAddress());
   EXPECT_EQ(device->opened[1].rfind("https://", 0), 0u);
   EXPECT_TRUE(device->refused.empty());
+  // The attribution service is told the same package the store link opens.
+  const game::BuildSettings* build = game::BuildSettings::Find(*engine);
+  ASSERT_NE(build, nullptr);
+  EXPECT_STREQ(build->applicationIdentifier.c_str(), game::SettingsPanel::PackageIdentifier());
 }
 
 // A switch button with no text to label it fails the load.
