@@ -59,11 +59,15 @@ std::string PlayerAndEnemyScene(float autoFireMaxAngle, const std::string& enemy
   std::string level = R"({ "enemiesSimultaneously": 1, "enemyAIPlanePrefabs": ["template:)" + enemy + R"("] })";
   std::string levels;
   for (int n = 0; n < 6; ++n) levels += (n ? ", " : "") + level;
-  return std::string(R"({ "layers": ["Debris", "Plane", "Plane Part", "enemy AI Plane Part", "AI Plane Cycle"],
+  return std::string(R"({ "layers": ["Debris", "Plane", "Plane Part", "enemy AI Plane Part", "AI Plane Cycle", "Bullet",
+    "Collision Predict"],
   "physics": { "layerCollisions": [["Debris", "Debris", false], ["Plane", "Plane Part", false],
     ["Plane", "enemy AI Plane Part", false], ["AI Plane Cycle", "Default", false], ["AI Plane Cycle", "Debris", false],
     ["AI Plane Cycle", "Plane", false], ["AI Plane Cycle", "Plane Part", false],
-    ["AI Plane Cycle", "enemy AI Plane Part", false], ["AI Plane Cycle", "AI Plane Cycle", false]] },
+    ["AI Plane Cycle", "enemy AI Plane Part", false], ["AI Plane Cycle", "AI Plane Cycle", false],
+    ["Bullet", "AI Plane Cycle", false], ["Collision Predict", "Bullet", false],
+    ["Collision Predict", "enemy AI Plane Part", false], ["Collision Predict", "Collision Predict", false],
+    ["Collision Predict", "AI Plane Cycle", false]] },
   "entities": [
   { "name": "Camera", "tag": "MainCamera" },
   { "id": "app", "name": "App Manager", "components": [
@@ -75,6 +79,8 @@ std::string PlayerAndEnemyScene(float autoFireMaxAngle, const std::string& enemy
     { "type": "GameManager", "gameObjectPool": "#pool/GameObjectPool", "levelDefinitions": "#defs/LevelDefinitions",
       "aiPlaneManager": "#gm/AIPlaneManager", "soundManager": "#sound/SoundManager", "player": "#player/Player",
       "playerPlane": "#player/PlayerPlane", "playerInput": "#player/PlayerInput" },
+    { "type": "Cannon", "gameManager": "#gm/GameManager" },
+    { "type": "MissileLauncher", "gameManager": "#gm/GameManager" },
     { "type": "AIPlaneManager", "gameManager": "#gm/GameManager", "levelDefinitions": "#defs/LevelDefinitions",
       "aiPlanes": [ "#enemy/AIPlane" ] },
     { "type": "PlayerPlaneStarter", "gameManager": "#gm/GameManager" } ] },
@@ -98,7 +104,10 @@ std::string PlayerAndEnemyScene(float autoFireMaxAngle, const std::string& enemy
   { "template": "ai_plane_slot", "id": "enemy", "components": [
     { "type": "AIPlane", "aiPlaneInstance": "enemyAIPlane", "gameManager": "#gm/GameManager",
       "soundManager": "#sound/SoundManager", "recreateTimeout": 0)" +
-         slotFields + R"( } ] })" + more + "\n] }";
+         slotFields + R"( },
+    { "type": "AIPlaneCruise", "gameManager": "#gm/GameManager" },
+    { "type": "AIPlaneCannon", "gameManager": "#gm/GameManager", "cannon": "#gm/Cannon" },
+    { "type": "AIPlaneMissileLauncher", "missileLauncher": "#gm/MissileLauncher" } ] })" + more + "\n] }";
 }
 
 bool WaitForEnemy(engine::Engine& e, int frames) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kScene = R"({ "layers": ["Debris"], "entities": [
+constexpr const char* kScene = R"({ "layers": ["Debris", "Bullet"], "entities": [
   { "name": "Camera", "tag": "MainCamera" },
   { "id": "gm", "name": "Game Manager", "components": [
     { "type": "GameManager", "gameIndependents": "#fx/GameIndependents", "gameObjectPool": "#pool/GameObjectPool" } ] },

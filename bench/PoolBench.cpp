@@ -24,7 +24,7 @@ namespace {
 std::unique_ptr<engine::Engine> MakeEngine(bool withPool) {
   return bench::MakeGameEngine(
       withPool
-          ? R"({ "layers": ["Debris"], "entities": [ { "name": "Camera", "tag": "MainCamera" }, { "template": "object_pool" } ] })"
+          ? R"({ "layers": ["Debris", "Bullet"], "entities": [ { "name": "Camera", "tag": "MainCamera" }, { "template": "object_pool" } ] })"
           : R"({ "entities": [ { "name": "Camera", "tag": "MainCamera" } ] })");
 }
 

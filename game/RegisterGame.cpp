@@ -6,8 +6,13 @@
 #include "game/ai/AICannonOperator.h"
 #include "game/ai/AIMissileLauncherOperator.h"
 #include "game/ai/AIPlane.h"
+#include "game/ai/AIPlaneCannon.h"
+#include "game/ai/AIPlaneCruise.h"
 #include "game/ai/AIPlaneManager.h"
 #include "game/ai/AIPlaneCycle.h"
+#include "game/ai/AIPlaneMissileLauncher.h"
+#include "game/ai/AIPredictCollision.h"
+#include "game/ai/AIPredictCollisionSection.h"
 #include "game/ai/AIPlaneBirthPlaceholder.h"
 #include "game/ai/Birthplace.h"
 #include "game/app/App.h"
@@ -67,6 +72,11 @@ void RegisterComponents(engine::Registry& r) {
   AIPlaneManager::Register(r);
   AIPlane::Register(r);
   AIPlaneCycle::Register(r);
+  AIPlaneCruise::Register(r);
+  AIPredictCollision::Register(r);
+  AIPredictCollisionSection::Register(r);
+  AIPlaneCannon::Register(r);
+  AIPlaneMissileLauncher::Register(r);
   Birthplace::Register(r);
   AIPlaneBirthPlaceholder::Register(r);
   AICannonOperator::Register(r);

@@ -10,9 +10,14 @@
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/ai/AICannonOperator.h"
+#include "game/ai/AIPlaneCannon.h"
+#include "game/ai/AIPlaneCruise.h"
 #include "game/ai/AIPlaneManager.h"
+#include "game/ai/AIPlaneMissileLauncher.h"
 #include "game/camera/Follow.h"
+#include "game/flight/Cannon.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/MissileLauncher.h"
 #include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/PlanePartBehavioralModel.h"
 #include "game/flight/PlaneSpecifics.h"
@@ -80,8 +85,10 @@ void AIPlane::Create() {
       break;
   }
   InstantiateModel(Game::GetCurrentLevelIndex());
-  // The steering, the gun and the missile launcher are initialised here, and
-  // the slot signs in with the direction indicators, once the game has them.
+  if (AIPlaneCruise* cruise = aiPlaneCruise.Get()) cruise->Init();
+  if (AIPlaneCannon* gun = aiPlaneCannon.Get()) gun->Init();
+  if (AIPlaneMissileLauncher* launcher = aiPlaneMissileLauncher.Get()) launcher->Init();
+  // The slot signs in with the direction indicators here once the game has them.
   ShowLabel(true);
   isPresent = true;
   isPresentSince = static_cast<float>(engine().time().sceneTime);
@@ -123,6 +130,10 @@ void AIPlane::InstantiateModel(int currentLevel) {
   flightModel = fm;
   if (fm) {
     fm->AdjustTurnManually(90.0f * static_cast<float>(engine().random().Range(0, 4)));
+    // Facing its heading at once, as its first update would turn it: the
+    // followers below copy its orientation now, and a look-ahead volume that
+    // swung round a frame later would sweep through its own model.
+    model->transform().SetRotation(engine::Transform::QuatFromEuler(glm::vec3(0.0f, fm->GetCurrentTurn(), 0.0f)));
     fm->AdjustModelForwardSpeed(fm->forwardSpeed * aiPlaneSpeedMultiplier);
   }
   PlaneBehavioralModel* behaviour = model->GetComponent<PlaneBehavioralModel>();
@@ -275,6 +286,9 @@ void AIPlane::Register(engine::Registry& r) {
       .Field("aiPlaneInstance", &AIPlane::aiPlaneInstance)
       .Field("gameManager", &AIPlane::gameManager)
       .Field("soundManager", &AIPlane::soundManager)
+      .Field("aiPlaneCruise", &AIPlane::aiPlaneCruise)
+      .Field("aiPlaneCannon", &AIPlane::aiPlaneCannon)
+      .Field("aiPlaneMissileLauncher", &AIPlane::aiPlaneMissileLauncher)
       .Field("aiPlaneEngineSound", &AIPlane::aiPlaneEngineSound)
       .Field("locator", &AIPlane::locator)
       .Field("aiPlaneSpeedMultiplier", &AIPlane::aiPlaneSpeedMultiplier)
@@ -289,6 +303,15 @@ void AIPlane::Register(engine::Registry& r) {
         if (!(a.recreateTimeoutInstanceShift >= 0) || !std::isfinite(a.recreateTimeoutInstanceShift))
           return "recreateTimeoutInstanceShift must be 0 or more seconds, is " +
                  std::to_string(a.recreateTimeoutInstanceShift);
+        return "";
+      })
+      // The weapons' operations are the scene's (the Game Manager's), so a
+      // slot template cannot name them: every scene that places one must.
+      .ValidateInScene([](AIPlane& a, const engine::Layers&) -> std::string {
+        if (const AIPlaneCannon* gun = a.aiPlaneCannon.Get(); gun && !gun->cannon)
+          return "aiPlaneCannon's cannon must name a Cannon (the Game Manager's), is not set";
+        if (const AIPlaneMissileLauncher* l = a.aiPlaneMissileLauncher.Get(); l && !l->missileLauncher)
+          return "aiPlaneMissileLauncher's missileLauncher must name a MissileLauncher (the Game Manager's), is not set";
         return "";
       });
 }

@@ -23,6 +23,9 @@ class SpriteRenderer;
 
 namespace game {
 
+class AIPlaneCannon;
+class AIPlaneCruise;
+class AIPlaneMissileLauncher;
 class FlightModel;
 class Follow;
 class GameManager;
@@ -42,6 +45,9 @@ class AIPlane : public engine::Component {
   AIPlaneInstance aiPlaneInstance = AIPlaneInstance::unset;
   engine::Handle<GameManager> gameManager;
   engine::Handle<SoundManager> soundManager;  // plays the crash sound and drives the engine sound
+  engine::Handle<AIPlaneCruise> aiPlaneCruise;  // the steering, gun and launcher on this entity, set up at each creation
+  engine::Handle<AIPlaneCannon> aiPlaneCannon;
+  engine::Handle<AIPlaneMissileLauncher> aiPlaneMissileLauncher;
   engine::Handle<PlaneEngineSound> aiPlaneEngineSound;
   engine::Handle<engine::Entity> locator;  // what direction indicators track
   float aiPlaneSpeedMultiplier = 1;        // on the model's forward speed; > 0

@@ -14,6 +14,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "game/ai/AIPlane.h"
+#include "game/ai/AIPlaneCannon.h"
+#include "game/ai/AIPlaneCruise.h"
+#include "game/ai/AIPlaneMissileLauncher.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/PlayerInput.h"
@@ -191,6 +194,13 @@ void AIPlaneManager::WriteTrace(void* out) const {
       if (fm) s["model"] = fm->entity().name;
       if (m) s["invulnerable"] = m->IsPlaneInvulnerable();
     }
+    const AIPlaneCruise* cruise = slot->aiPlaneCruise.Get();
+    s["steering"] = slot->isPresent && cruise ? nlohmann::json(AIPlaneCruise::StateName(cruise->currentState))
+                                              : nlohmann::json(nullptr);
+    const AIPlaneCannon* gun = slot->aiPlaneCannon.Get();
+    s["shotsFired"] = gun ? gun->ShotsFired() : 0;
+    const AIPlaneMissileLauncher* launcher = slot->aiPlaneMissileLauncher.Get();
+    s["missilesFired"] = launcher ? launcher->MissilesFired() : 0;
     slots.push_back(std::move(s));
   }
   j["phase"] = LevelPhaseName(Game::levelPhase);

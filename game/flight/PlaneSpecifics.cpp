@@ -32,6 +32,16 @@ void PlaneSpecifics::Register(engine::Registry& r) {
         if (s.parachuteDrop < 0 || s.parachuteDrop > 3)
           return "parachuteDrop must be 0..3, is " + std::to_string(s.parachuteDrop);
         // A period of 0 would fire every frame, as fast as the frame rate allows.
+        // Behind the plane's own position would put its bullets inside or behind it.
+        if (!(s.cannonForwardPlacement >= 0))
+          return "cannonForwardPlacement must be 0 or more, is " + std::to_string(s.cannonForwardPlacement);
+        // As an AI opponent it fires at its attack mode's period; 0 would fire every frame.
+        if (s.opponentAttackMode == OpponentAttackMode::cannon && !(s.opponentBulletFrequency > 0))
+          return "opponentBulletFrequency must be greater than 0 (seconds between shots) for opponentAttackMode "
+                 "cannon, is " + std::to_string(s.opponentBulletFrequency);
+        if (s.opponentAttackMode == OpponentAttackMode::missile && !(s.opponentMissileFrequency > 0))
+          return "opponentMissileFrequency must be greater than 0 (seconds between launches) for opponentAttackMode "
+                 "missile, is " + std::to_string(s.opponentMissileFrequency);
         if (!(s.playerBulletFrequency > 0))
           return "playerBulletFrequency must be greater than 0 (seconds between shots), is " +
                  std::to_string(s.playerBulletFrequency);

@@ -275,6 +275,11 @@ void GameObjectPool::WriteTrace(void* json) const {
   j["crashParticle"] = CountInGame(pooledCrashParticle);
   j["explosionParticle"] = CountInGame(pooledExplosionParticle);
   j["planeSmokeSource"] = CountInGame(pooledPlaneSmokeSource);
+  // Of the bullets in play, the AI's (tagged by owner until they go home).
+  int ai = 0;
+  for (const PooledBullet& r : pooledBullet)
+    if (const Bullet* b = r.inGame ? r.bullet.Get() : nullptr) ai += b->entity().tag == "BulletAI" ? 1 : 0;
+  j["bulletAI"] = ai;
 }
 
 }  // namespace game

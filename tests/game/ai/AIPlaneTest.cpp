@@ -13,6 +13,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/ai/AIPlaneCruise.h"
 #include "game/camera/Follow.h"
 #include "game/flight/PlanePartBehavioralModel.h"
 #include "game/flight/PlaneSpecifics.h"
@@ -93,8 +94,9 @@ TEST_F(AIPlaneTest, ACreationWithNothingToDrawFromLeavesTheSlotAbsent) {
 
 // A copy of the random source taken before the frame says what the creation
 // must draw: template indices until one is not the player's plane (ten at
-// most, the tenth standing), then one of the four headings. Without a world
-// the position search draws nothing, and nothing else draws in these frames.
+// most, the tenth standing), then one of the four headings, then the
+// steering's first straight flight its length. Without a world the position
+// search draws nothing, and nothing else draws in these frames.
 TEST_F(AIPlaneTest, TheDrawSkipsThePlayersPlaneForTenDrawsAndTheTenthStands) {
   const std::vector<std::vector<std::string>> lists = {{"ai_test_player"},
                                                        {"ai_test_player", "ai_test_plane", "ai_test_free"}};
@@ -121,9 +123,14 @@ TEST_F(AIPlaneTest, TheDrawSkipsThePlayersPlaneForTenDrawsAndTheTenthStands) {
         if (list[static_cast<size_t>(k)] != "ai_test_player") break;
       }
       const float heading = 90.0f * static_cast<float>(predicted.Range(0, 4));
+      const AIPlaneCruise& cruise = *slot(kEnemy1).aiPlaneCruise.Get();
+      const float straight = cruise.cruiseForwardDuration + predicted.Range(-cruise.cruiseStateDurationVariability,
+                                                                             cruise.cruiseStateDurationVariability);
       EXPECT_EQ(slot(kEnemy1).planePrefab.get()->name(), list[static_cast<size_t>(k)]);
       EXPECT_EQ(slot(kEnemy1).modelIndex, k);
       EXPECT_EQ(slot(kEnemy1).flightModel->GetCurrentTurn(), heading);
+      EXPECT_EQ(cruise.currentState, AIPlaneCruise::state::Forward);
+      EXPECT_FLOAT_EQ(cruise.nextStateUpdate, static_cast<float>(engine->time().realTime) + straight);
       EXPECT_TRUE(SameState(engine->random(), predicted)) << "drew more or less than predicted";
       drawn.insert(slot(kEnemy1).planePrefab.get()->name());
       ++creations;

@@ -29,7 +29,7 @@ TEST(PoolTemplates, TheGamesPoolCreatesEveryKindParkedOutOfReach) {
   engine::RegisterAudio(*engine, true);
   game::RegisterSoundBehavioursPool(engine->registry());
   // Placed as the game scene places it.
-  auto roots = engine::SceneLoader::BuildSceneFromText(*engine, R"({ "layers": ["Debris"], "entities": [ { "template": "object_pool" } ] })",
+  auto roots = engine::SceneLoader::BuildSceneFromText(*engine, R"({ "layers": ["Debris", "Bullet"], "entities": [ { "template": "object_pool" } ] })",
                                                        "game.json");
   ASSERT_EQ(roots.size(), 1u);
   engine::Entity* e = roots[0];
@@ -91,7 +91,7 @@ TEST(PoolTemplates, SmokeSourceEmitsWhileInPlayAndItsPuffsOutliveIt) {
   engine::RegisterPhysics(*engine);
   engine::RegisterRenderTypes(*engine);
   game::RegisterSoundBehavioursPool(engine->registry());
-  auto roots = engine::SceneLoader::BuildSceneFromText(*engine, R"({ "layers": ["Debris"], "entities": [ { "template": "object_pool" } ] })",
+  auto roots = engine::SceneLoader::BuildSceneFromText(*engine, R"({ "layers": ["Debris", "Bullet"], "entities": [ { "template": "object_pool" } ] })",
                                                        "game.json");
   engine->Adopt(roots[0]);
   auto* pool = roots[0]->GetComponent<game::GameObjectPool>();
