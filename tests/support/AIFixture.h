@@ -7,7 +7,11 @@
 // 0.5). Close is 100, distant 400. Every level's planes are still, of one hit
 // point: ai_test_plane (enemy), ai_test_boss (3 parachutes), ai_test_free;
 // levels 1-5 send 1, 2, 3, 3, 3 enemies and have the boss, level 6 sends 3
-// and has none. A test may edit the scene's JSON before it loads.
+// and has none. A test may edit the scene's JSON before it loads, and write
+// variants of the test planes (WriteVariant) that the scene's levels name.
+// Each slot steers, and carries a gun and a launcher that fire through the
+// Game Manager's Cannon and MissileLauncher; the test planes have no weapons
+// and do not seek.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,10 +29,14 @@
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/RegisterGame.h"
 #include "game/ai/AIPlane.h"
+#include "game/ai/AIPlaneCannon.h"
+#include "game/ai/AIPlaneCruise.h"
 #include "game/ai/AIPlaneManager.h"
+#include "game/ai/AIPlaneMissileLauncher.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/PlayerInput.h"
@@ -105,6 +113,41 @@ class AISideTest : public ::testing::Test {
       if (e.value("id", "") == id) return e;
     throw std::runtime_error("no entry " + id);
   }
+  // A copy of tests/data/game/templates/`base`.json named `name`, its
+  // PlaneSpecifics given `specifics` (and the root's FlightModel `flight`),
+  // for the levels of the next Start to name as "template:name".
+  void WriteVariant(const std::string& name, const nlohmann::json& specifics, const std::string& base = "ai_test_plane",
+                    const nlohmann::json& flight = nlohmann::json::object()) {
+    nlohmann::json t =
+        nlohmann::json::parse(ReadFile(std::string(WINGOVER_TEST_DATA_DIR) + "/game/templates/" + base + ".json"));
+    t["name"] = name;
+    for (auto& c : t["components"]) {
+      if (c["type"] == "PlaneSpecifics") c.update(specifics);
+      if (c["type"] == "FlightModel") c.update(flight);
+    }
+    std::filesystem::create_directories(dir.File("templates"));
+    WriteFile(dir.File("templates/" + name + ".json"), t.dump());
+  }
+  // The first level's enemies are these templates alone, and it has no free planes.
+  static void OnlyEnemies(nlohmann::json& scene, const std::vector<std::string>& names) {
+    nlohmann::json& level = Levels(scene)[0];
+    level["enemyAIPlanePrefabs"] = nlohmann::json::array();
+    for (const std::string& n : names) level["enemyAIPlanePrefabs"].push_back("template:" + n);
+    level["aiPlanePrefabs"] = nlohmann::json::array();
+  }
+  // The slot's model moved to `at`, facing `heading` (degrees; it travels
+  // along -forward), still; the slot measures the player again in the next frame.
+  void Place(int n, const glm::vec3& at, float heading) {
+    game::FlightModel& fm = *slot(n).flightModel.Get();
+    fm.transform().SetPosition(at);
+    fm.AdjustTurnManually(heading);
+    fm.transform().SetRotation(engine::Transform::QuatFromEuler(glm::vec3(0, heading, 0)));
+    slot(n).lastPlayerPlaneRelationCalculationTimestamp = -1;
+  }
+  float Now() const { return static_cast<float>(engine->time().realTime); }
+  game::AIPlaneCruise& cruise(int n) const { return *slot(n).aiPlaneCruise.Get(); }
+  game::AIPlaneCannon& gun(int n) const { return *slot(n).aiPlaneCannon.Get(); }
+  game::AIPlaneMissileLauncher& launcher(int n) const { return *slot(n).aiPlaneMissileLauncher.Get(); }
   game::AIPlaneManager& manager() const { return *gm->aiPlaneManager.Get(); }
   game::AIPlane& slot(int n) const { return *manager().aiPlanes[static_cast<size_t>(n)].Get(); }
   game::FlightModel* plane() const { return gm->playerInput->flightModel.Get(); }
