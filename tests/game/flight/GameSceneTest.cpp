@@ -2,6 +2,7 @@
 // table, the camera rig and the game fader, and a first flight over the ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -12,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/PreferenceStore.h"
@@ -58,6 +60,19 @@
 
 namespace game {
 namespace {
+
+// A plane's own volume on its root: a box, or a capsule along its length
+// (a plane that launches its missiles from inside it), as far as it reaches
+// ahead of the plane's origin and across.
+struct RootVolume {
+  float front = 0, span = 0;
+};
+RootVolume RootVolumeOf(const engine::Entity& plane) {
+  if (const auto* box = plane.GetComponent<engine::BoxCollider>()) return {box->size.z / 2 - box->center.z, box->size.x};
+  const auto* capsule = plane.GetComponent<engine::CapsuleCollider>();
+  if (!capsule || capsule->direction != engine::CapsuleCollider::kAxisZ) return {};
+  return {std::max(capsule->height / 2, capsule->radius) - capsule->center.z, 2 * capsule->radius};
+}
 
 class GameSceneTest : public ::testing::Test {
  protected:
@@ -327,7 +342,7 @@ TEST_F(GameSceneTest, TheLevelTableSendsMoreAndTougherOpponentsLevelByLevel) {
   PlaneDefinitions& catalogue = *engine->FindComponent<PlaneDefinitions>();
   auto inCatalogue = [&](const engine::TemplateRef& t) { return catalogue.GetPlaneModelByID(t.name) != nullptr; };
   auto width = [](const engine::TemplateRef& t) {
-    return t.get()->root().GetComponent<engine::BoxCollider>()->size.x;
+    return RootVolumeOf(t.get()->root()).span;
   };
   ASSERT_EQ(d.levels.size(), 6u);
   const int together[] = {1, 2, 2, 3, 3, 3};
@@ -395,7 +410,7 @@ TEST_F(GameSceneTest, TheLevelTableSendsMoreAndTougherOpponentsLevelByLevel) {
     clips.insert(std::to_string(static_cast<int>(s.engineSound)));
     weapons.insert(std::to_string(static_cast<int>(s.opponentAttackMode)) + (s.opponentMissileTwins ? "x2" : ""));
     speeds.insert(t.root().GetComponent<FlightModel>()->forwardSpeed);
-    spans.insert(t.root().GetComponent<engine::BoxCollider>()->size.x);
+    spans.insert(RootVolumeOf(t.root()).span);
   }
   EXPECT_EQ(clips.size(), enemies.size());
   EXPECT_EQ(speeds.size(), enemies.size());
@@ -466,8 +481,9 @@ TEST_F(GameSceneTest, EveryCataloguePlaneAndAIPlaneComesApartInItsOwnParts) {
     EXPECT_GE(s.hitpoints, 1);
     EXPECT_LE(s.hitpoints, 30);
     // Bullets appear beyond the plane's own volume.
-    const engine::BoxCollider& volume = *copy->GetComponent<engine::BoxCollider>();
-    EXPECT_GT(s.cannonForwardPlacement, volume.size.z / 2 - volume.center.z);
+    const RootVolume volume = RootVolumeOf(*copy);
+    ASSERT_GT(volume.span, 0) << "a box or a capsule along the plane";
+    EXPECT_GT(s.cannonForwardPlacement, volume.front);
     const PlaneBehavioralModel& m = *copy->GetComponent<PlaneBehavioralModel>();
     ASSERT_GE(m.planePartCount, 4);
     int early = 0, smoking = 0;
