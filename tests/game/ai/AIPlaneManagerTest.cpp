@@ -283,3 +283,55 @@ TEST_F(AIPlaneManagerTest, ASlotListThatDoesNotFitTheLevelTableFailsAtLoad) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// Each slot's entry of the trace names its manoeuvre while it has a model
+// (null otherwise) and counts what its weapons put into play since the scene
+// began, a twin launch as two; the pool tells the AI's bullets apart.
+TEST_F(AIPlaneManagerTest, TheTraceShowsEachSlotsManoeuvreAndWhatItsWeaponsFired) {
+  WriteVariant("ai_test_gunner", {{"opponentAttackMode", "cannon"}, {"opponentBulletFrequency", 0.3}});
+  WriteVariant("ai_test_twins",
+               {{"opponentAttackMode", "missile"}, {"opponentMissileFrequency", 1}, {"opponentMissileTwins", true}});
+  Start([](Json& s) {
+    Levels(s)[0]["enemyAIPlanePrefabs"] = Json::array({"template:ai_test_gunner"});
+    Levels(s)[0]["aiPlanePrefabs"] = Json::array({"template:ai_test_twins"});
+    Entry(s, "enemy1")["components"][2]["autoFireInitialDelay"] = 0;
+  });
+  plane()->AdjustTurnManually(0);
+  gm->playerInput->planeBehavioralModel->hitpoints = 1000000;
+  auto entry = [&](int n) { return Trace()["ai"]["slots"][static_cast<size_t>(n)]; };
+  EXPECT_TRUE(entry(kEnemy1)["steering"].is_null());
+  EXPECT_EQ(entry(kEnemy1)["shotsFired"], 0);
+  EXPECT_EQ(entry(kFree1)["missilesFired"], 0);
+  Until(kEnemy1, true);
+  Until(kFree1, true);
+  EXPECT_EQ(entry(kEnemy1)["steering"], "Forward");
+  for (int n : {kEnemy1, kFree1}) cruise(n).SetEnabled(false);
+  cruise(kEnemy1).UpdateState(AIPlaneCruise::state::TurningRight);
+  EXPECT_EQ(entry(kEnemy1)["steering"], "TurningRight");
+  // Both behind the player, facing it: the gun at 50, the launcher at 150.
+  Place(kEnemy1, {0, 30, 50}, 0);
+  Place(kFree1, {30, 30, 150}, 0);
+  int mostAIBullets = 0, mostMissiles = 0;
+  for (int k = 0; k < 150; ++k) {
+    engine->Frame();
+    const Json t = Trace();
+    mostAIBullets = std::max(mostAIBullets, t["pool"]["bulletAI"].get<int>());
+    mostMissiles = std::max(mostMissiles, t["pool"]["missile"].get<int>());
+  }
+  const Json t = Trace();
+  EXPECT_EQ(t["ai"]["slots"][kEnemy1]["shotsFired"], gun(kEnemy1).ShotsFired());
+  EXPECT_GE(gun(kEnemy1).ShotsFired(), 7);  // 2.5 s at 0.3 s, the first at once
+  EXPECT_EQ(t["ai"]["slots"][kFree1]["missilesFired"], 6);  // three launches of two
+  EXPECT_EQ(t["ai"]["slots"][kFree1]["shotsFired"], 0);
+  EXPECT_GE(mostAIBullets, 3);  // a second's flight at 0.3 s apart
+  EXPECT_EQ(mostMissiles, 6);  // none home yet
+  Break(kEnemy1, true);
+  EXPECT_TRUE(entry(kEnemy1)["steering"].is_null());
+  EXPECT_EQ(entry(kEnemy1)["shotsFired"], gun(kEnemy1).ShotsFired());
+}
+
+}  // namespace
+}  // namespace game
