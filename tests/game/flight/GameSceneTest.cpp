@@ -16,6 +16,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
@@ -25,11 +26,17 @@
 #include "engine/ui/UIImage.h"
 #include "game/RegisterGame.h"
 #include "game/ai/AIPlane.h"
+#include "game/ai/AIPlaneCannon.h"
+#include "game/ai/AIPlaneCruise.h"
 #include "game/ai/AIPlaneManager.h"
+#include "game/ai/AIPlaneMissileLauncher.h"
+#include "game/ai/AIPredictCollision.h"
+#include "game/ai/AIPredictCollisionSection.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/world/WorldTilesStandIn.h"
 #include "game/camera/CameraBaseFOV.h"
 #include "game/camera/CameraFrustum.h"
+#include "game/camera/Follow.h"
 #include "game/camera/FollowPlayer.h"
 #include "game/camera/GameFader.h"
 #include "game/camera/ImgFxPostprocess.h"
@@ -49,6 +56,7 @@
 #include "game/flight/PlayerPlane.h"
 #include "game/pool/Bullet.h"
 #include "game/pool/GameObjectPool.h"
+#include "game/pool/Missile.h"
 #include "game/progress/GameManager.h"
 #include "game/sound/PlaneEngineSound.h"
 #include "game/sound/SoundManager.h"
@@ -416,6 +424,192 @@ TEST_F(GameSceneTest, TheLevelTableSendsMoreAndTougherOpponentsLevelByLevel) {
   EXPECT_EQ(speeds.size(), enemies.size());
   EXPECT_EQ(spans.size(), enemies.size());
   EXPECT_EQ(weapons, (std::set<std::string>{"1", "1x2", "2"}));  // missile, twin missiles, cannon
+}
+
+// Every template the level table flies, with the slot kinds it flies as.
+std::vector<std::pair<const engine::Template*, AIPlane::AIPlaneInstance>> LevelTemplates(const LevelDefinitions& d) {
+  std::vector<std::pair<const engine::Template*, AIPlane::AIPlaneInstance>> out;
+  for (const Level& l : d.levels) {
+    for (const auto& t : l.enemyAIPlanePrefabs) out.emplace_back(t.get(), AIPlane::AIPlaneInstance::enemyAIPlane);
+    for (const auto& t : l.aiPlanePrefabs) out.emplace_back(t.get(), AIPlane::AIPlaneInstance::AIPlane);
+    if (l.bossAIPlanePrefab) out.emplace_back(l.bossAIPlanePrefab.get(), AIPlane::AIPlaneInstance::bossAIPlane);
+  }
+  return out;
+}
+
+// Each slot steers, and fires through the Game Manager's gun and launcher.
+// Its three look-ahead volumes ride ahead of the model on a layer of their
+// own that meets the ground, the masts and planes but neither bullets (which
+// have a layer of their own too) nor falling AI parts; each turns the plane
+// away from its side, and all start ahead of the longest model's nose by more
+// than a boosted frame. The boss steers sharper than the rest.
+TEST_F(GameSceneTest, EachSlotSteersAndLooksAheadOnALayerOfItsOwnClearOfEveryModel) {
+  BeginRun(*engine, "game");
+  engine->Frame();
+  GameManager* gm = engine->FindComponent<GameManager>();
+  ASSERT_NE(gm, nullptr);
+  float nearest = 1e9f;
+  const AIPlaneCruise* boss = nullptr;
+  const AIPlaneCruise* enemy = nullptr;
+  for (const auto& h : gm->aiPlaneManager->aiPlanes) {
+    const AIPlane& a = *h.Get();
+    SCOPED_TRACE(a.entity().name);
+    ASSERT_TRUE(a.aiPlaneCruise && a.aiPlaneCannon && a.aiPlaneMissileLauncher);
+    for (const engine::Component* c : {static_cast<const engine::Component*>(a.aiPlaneCruise.Get()),
+                                       static_cast<const engine::Component*>(a.aiPlaneCannon.Get()),
+                                       static_cast<const engine::Component*>(a.aiPlaneMissileLauncher.Get())})
+      EXPECT_EQ(&c->entity(), &a.entity());
+    EXPECT_EQ(a.aiPlaneCruise->gameManager.Get(), gm);
+    EXPECT_EQ(a.aiPlaneCannon->gameManager.Get(), gm);
+    EXPECT_EQ(a.aiPlaneCannon->cannon.Get(), gm->cannon.Get());
+    EXPECT_EQ(a.aiPlaneMissileLauncher->missileLauncher.Get(), gm->missileLauncher.Get());
+    (a.aiPlaneInstance == AIPlane::AIPlaneInstance::bossAIPlane ? boss : enemy) = a.aiPlaneCruise.Get();
+    const std::vector<AIPredictCollisionSection*> sections =
+        a.entity().GetComponentsInChildren<AIPredictCollisionSection>(true);
+    ASSERT_EQ(sections.size(), 3u);
+    const engine::Entity& predict = *sections[0]->entity().parent();
+    EXPECT_EQ(predict.parent(), &a.entity());
+    ASSERT_NE(predict.GetComponent<AIPredictCollision>(), nullptr);
+    EXPECT_EQ(predict.GetComponent<AIPredictCollision>()->cruiseAI.Get(), a.aiPlaneCruise.Get());
+    const Follow* follow = predict.GetComponent<Follow>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_TRUE(follow->followOrientation && follow->horizontalize);
+    int left = 0, right = 0, ahead = 0;
+    for (const AIPredictCollisionSection* s : sections) {
+      const engine::Entity& e = s->entity();
+      SCOPED_TRACE(e.name);
+      EXPECT_EQ(e.parent(), &predict);
+      EXPECT_EQ(e.tag, "CollisionPredict");
+      EXPECT_EQ(engine->layers().LayerToName(e.layer), "Collision Predict");
+      const engine::Rigidbody* body = e.GetComponent<engine::Rigidbody>();
+      ASSERT_TRUE(body && body->isKinematic());
+      const engine::BoxCollider* box = e.GetComponent<engine::BoxCollider>();
+      ASSERT_TRUE(box && box->isTrigger);
+      // Travel is along -z; +x is the left of it.
+      const glm::vec3 c = e.transform().localPosition() + box->center;
+      nearest = std::min(nearest, -(c.z + box->size.z / 2));
+      if (c.x > 0) {
+        ++left;
+        EXPECT_EQ(s->makeTurn, AIPlaneCruise::state::TurningRight);
+      } else if (c.x < 0) {
+        ++right;
+        EXPECT_EQ(s->makeTurn, AIPlaneCruise::state::TurningLeft);
+      } else {
+        ++ahead;
+        EXPECT_EQ(s->makeTurn, AIPlaneCruise::state::TurningLeft);
+      }
+    }
+    EXPECT_EQ(std::make_tuple(left, right, ahead), std::make_tuple(1, 1, 1));
+  }
+  ASSERT_TRUE(boss && enemy);
+  EXPECT_EQ(enemy->seekMinDistance, 120);
+  EXPECT_LT(boss->seekTurnDuration, enemy->seekTurnDuration);
+  EXPECT_LT(boss->seekForwardDuration, enemy->seekForwardDuration);
+  EXPECT_LT(boss->cruiseTurnDuration, enemy->cruiseTurnDuration);
+  for (const auto& [t, kind] : LevelTemplates(*gm->levelDefinitions.Get())) {
+    SCOPED_TRACE(t->name());
+    const float boostedFrame = t->root().GetComponent<FlightModel>()->forwardSpeed * FlightModel::boostMultiplier / 60;
+    EXPECT_GT(nearest, RootVolumeOf(t->root()).front + boostedFrame);
+  }
+  auto* physics = engine->GetSubsystem<engine::PhysicsWorld>();
+  const int predict = engine->layers().NameToLayer("Collision Predict");
+  const int bullet = engine->layers().NameToLayer("Bullet");
+  ASSERT_GE(predict, 0);
+  ASSERT_GE(bullet, 0);
+  EXPECT_EQ(gm->gameObjectPool->pooledBullet[0].bullet->entity().layer, bullet);
+  for (const char* other : {"Bullet", "enemy AI Plane Part", "boss AI Plane Part", "AI Plane Part", "Collision Predict"})
+    EXPECT_FALSE(physics->GetLayerCollision(predict, engine->layers().NameToLayer(other))) << other;
+  for (const char* other : {"Default", "Plane", "Plane Part"}) {
+    EXPECT_TRUE(physics->GetLayerCollision(predict, engine->layers().NameToLayer(other))) << other;
+    EXPECT_TRUE(physics->GetLayerCollision(bullet, engine->layers().NameToLayer(other))) << other;
+  }
+}
+
+// What the AI fires: bullets that outrun twice the fastest AI plane (a
+// boosting plane never meets its own fire) within the physics' bullet speed,
+// a gun whose range is its bullet's reach, bullets that start clear of their
+// shooter by a boosted frame at 30 frames a second, missiles that start
+// clear of their launcher (a single one from inside it passes through its
+// capsule). The levels rise: slow guns first, fast ones at the end, missile
+// planes every 4 to 6 s, twin missiles from level 4; every enemy and boss
+// seeks, bosses with twin missiles or fast guns; free planes neither seek nor fire.
+TEST_F(GameSceneTest, TheAIsWeaponsClearTheirShootersAndRiseLevelByLevel) {
+  BeginRun(*engine, "game");
+  engine->Frame();
+  GameManager* gm = engine->FindComponent<GameManager>();
+  ASSERT_NE(gm, nullptr);
+  const GameObjectPool& pool = *gm->gameObjectPool.Get();
+  const Bullet& bullet = *pool.pooledBullet[0].bullet.Get();
+  const float bulletRadius = bullet.entity().GetComponent<engine::SphereCollider>()->radius;
+  const float missileRadius = pool.pooledMissile[0].missile->entity().GetComponent<engine::SphereCollider>()->radius;
+  const AIPlane& slot = *gm->aiPlaneManager->aiPlanes[0].Get();
+  const AIPlaneCannon& gun = *slot.aiPlaneCannon.Get();
+  const AIPlaneMissileLauncher& launcher = *slot.aiPlaneMissileLauncher.Get();
+  EXPECT_NEAR(gun.autoFireMaxAngle, 12, 2);
+  EXPECT_EQ(gun.autoFireMinDistance, 15);
+  EXPECT_FLOAT_EQ(gun.autoFireMaxDistance, bullet.defaultSpeedAI * Bullet::lifetime);
+  EXPECT_EQ(gun.autoFireInitialDelay, 3);
+  EXPECT_NEAR(launcher.autoFireMaxAngle, 30, 5);
+  EXPECT_EQ(launcher.autoFireMaxDistance, 350);
+  float multiplier = 0;
+  for (const auto& h : gm->aiPlaneManager->aiPlanes) multiplier = std::max(multiplier, h->aiPlaneSpeedMultiplier);
+  float fastest = 0, slowestFirstGun = 0, fastestLastGun = 1e9f;
+  std::vector<int> gunLevels;
+  const LevelDefinitions& d = *gm->levelDefinitions.Get();
+  for (size_t n = 0; n < d.levels.size(); ++n) {
+    const Level& l = d.levels[n];
+    std::vector<std::pair<const engine::Template*, bool>> flown;  // boss or not
+    for (const auto& t : l.enemyAIPlanePrefabs) flown.emplace_back(t.get(), false);
+    if (l.bossAIPlanePrefab) flown.emplace_back(l.bossAIPlanePrefab.get(), true);
+    for (const auto& [t, isBoss] : flown) {
+      SCOPED_TRACE(t->name() + " in level " + std::to_string(n + 1));
+      const PlaneSpecifics& s = *t->root().GetComponent<PlaneSpecifics>();
+      const float speed = t->root().GetComponent<FlightModel>()->forwardSpeed;
+      const RootVolume volume = RootVolumeOf(t->root());
+      EXPECT_TRUE(s.cruiseSeekingPlayerPlane);
+      using Mode = PlaneSpecifics::OpponentAttackMode;
+      ASSERT_NE(s.opponentAttackMode, Mode::none);
+      if (s.opponentAttackMode == Mode::cannon) {
+        EXPECT_GE(s.cannonForwardPlacement, volume.front + bulletRadius + speed * FlightModel::boostMultiplier / 30);
+        if (isBoss) {
+          EXPECT_LE(s.opponentBulletFrequency, 0.35f);
+          continue;
+        }
+        if (n == 0) {
+          EXPECT_GE(s.opponentBulletFrequency, 0.6f);
+          slowestFirstGun = std::max(slowestFirstGun, s.opponentBulletFrequency);
+        }
+        if (n + 1 == d.levels.size()) fastestLastGun = std::min(fastestLastGun, s.opponentBulletFrequency);
+        continue;
+      }
+      if (isBoss) {
+        EXPECT_TRUE(s.opponentMissileTwins) << "a boss with missiles fires two";
+      } else {
+        EXPECT_GE(s.opponentMissileFrequency, 4);
+        EXPECT_LE(s.opponentMissileFrequency, 6);
+        EXPECT_EQ(s.opponentMissileTwins && n < 3, false) << "twins from level 4 on";
+      }
+      if (s.opponentMissileTwins) {
+        EXPECT_GT(AIPlaneMissileLauncher::missileLauncherTwinSpacing, volume.span / 2 + missileRadius);
+      } else {
+        // Its own missile starts inside it: only a capsule on the root lets it through.
+        EXPECT_NE(t->root().GetComponent<engine::CapsuleCollider>(), nullptr);
+        EXPECT_EQ(t->root().GetComponent<engine::BoxCollider>(), nullptr);
+        EXPECT_EQ(t->root().GetComponent<engine::SphereCollider>(), nullptr);
+      }
+    }
+  }
+  EXPECT_NEAR(slowestFirstGun, 0.7f, 0.05f);
+  EXPECT_LE(fastestLastGun, 0.3f);
+  for (const auto& [t, kind] : LevelTemplates(d)) {
+    fastest = std::max(fastest, t->root().GetComponent<FlightModel>()->forwardSpeed * multiplier);
+    if (kind != AIPlane::AIPlaneInstance::AIPlane) continue;
+    const PlaneSpecifics& s = *t->root().GetComponent<PlaneSpecifics>();
+    EXPECT_FALSE(s.cruiseSeekingPlayerPlane) << t->name();
+    EXPECT_EQ(s.opponentAttackMode, PlaneSpecifics::OpponentAttackMode::none) << t->name();
+  }
+  EXPECT_GT(bullet.defaultSpeedAI, fastest * FlightModel::boostMultiplier);
+  EXPECT_LE(bullet.defaultSpeedAI, 180);
 }
 
 // Flying on with no input, the first planes come after their timeouts, at
