@@ -4,11 +4,15 @@
 //
 // The seven are held still as they come, and the player's plane too, so that
 // none reaches the border or another plane and the frame stays the same one:
-// flight, the slots' followers and player relations, the engine sounds and
-// the physics of seven planes. Their steering comes with its own work.
+// flight, steering (turning in place), the slots' followers and player
+// relations, the engine sounds and the physics of seven planes. And eight
+// planes steering beside the scene's masts, with and without their steering
+// and look-ahead volumes.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +22,14 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/RegisterGame.h"
 #include "game/ai/AIPlane.h"
+#include "game/ai/AIPlaneCannon.h"
+#include "game/ai/AIPlaneCruise.h"
+#include "game/ai/AIPlaneMissileLauncher.h"
+#include "game/ai/AIPredictCollision.h"
 #include "game/ai/AIPlaneManager.h"
 #include "game/flight/FlightModel.h"
+#include "game/flight/Player.h"
+#include "game/flight/PlayerCannon.h"
 #include "game/flight/PlayerInput.h"
 #include "game/progress/Game.h"
 #include "game/progress/GameManager.h"
@@ -92,6 +102,72 @@ void BM_Level6SevenAIPlanesFrame(benchmark::State& state) {
   state.counters["planes_present_min"] = fewest;
 }
 BENCHMARK(BM_Level6SevenAIPlanesFrame)->MinTime(2.0);
+
+// Every slot present at once (the fifth level's three enemies and boss, the
+// four free planes), each held in place 20 units from one of the scene's
+// masts: turning in place, its look-ahead volumes sweep across the mast and
+// force manoeuvres. Guns and launchers are off, the player's too (no bullets,
+// no losses), so that the frames stay alike. Arg 0 is the same scene without
+// steering and volumes: the difference of the two is what they cost.
+void BM_EightSlotsSteeringAmongMasts(benchmark::State& state) {
+  const bool steering = state.range(0) != 0;
+  AIGame run;
+  game::Game::level = 5;
+  game::Game::levelPhase = game::Game::LevelPhase::enemyAIFight;
+  run.manager().LevelBeginSoSpawnInitialAIPlaneSetup();
+  for (const auto& h : run.manager().aiPlanes)
+    if (h->aiPlaneInstance == game::AIPlane::AIPlaneInstance::bossAIPlane) h->CreateAfterTimeout();
+  if (!run.FillAndHold(8, 60 * 20)) {
+    state.SkipWithError("the eight planes never flew together");
+    return;
+  }
+  std::vector<engine::Entity*> masts;
+  run.engine->FindAllWithTag("CollisionObject", masts);
+  if (masts.empty()) {
+    state.SkipWithError("the scene has no masts");
+    return;
+  }
+  if (game::PlayerCannon* gun = run.gm->player->playerCannon.Get()) gun->SetEnabled(false);
+  int k = 0;
+  for (const auto& h : run.manager().aiPlanes) {
+    game::AIPlane& slot = *h.Get();
+    slot.aiPlaneCannon->SetEnabled(false);
+    slot.aiPlaneMissileLauncher->SetEnabled(false);
+    // Two planes at one mast stand on opposite sides of it.
+    const size_t m = static_cast<size_t>(k) % masts.size();
+    const float a = 0.9f * static_cast<float>(m) + (static_cast<size_t>(k) < masts.size() ? 0.0f : 3.14159f);
+    const glm::vec3 mast = masts[m]->transform().position();
+    slot.flightModel->transform().SetPosition(glm::vec3(mast.x + 20 * std::cos(a), 25, mast.z + 20 * std::sin(a)));
+    ++k;
+    if (steering) continue;
+    slot.aiPlaneCruise->SetEnabled(false);
+    for (game::AIPredictCollision* p : slot.entity().GetComponentsInChildren<game::AIPredictCollision>(true))
+      p->entity().SetActive(false);
+  }
+  run.engine->RunFrames(600);  // warm: every volume has met its mast, every body and list at its working size
+  int fewest = 8;
+  uint64_t frames = 0, forced = 0;
+  std::vector<float> next;
+  for (const auto& h : run.manager().aiPlanes) next.push_back(h->aiPlaneCruise->nextStateUpdate);
+  const uint64_t allocs0 = bench::AllocationCount();
+  for (auto _ : state) {
+    run.engine->Frame();
+    ++frames;
+    fewest = std::min(fewest, run.Present());
+    // A choice made before its time was forced by a volume.
+    const float now = static_cast<float>(run.engine->time().realTime);
+    for (size_t n = 0; n < next.size(); ++n) {
+      const float v = run.manager().aiPlanes[n]->aiPlaneCruise->nextStateUpdate;
+      if (v != next[n] && now <= next[n]) ++forced;
+      next[n] = v;
+    }
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::AllocationCount() - allocs0) / static_cast<double>(frames);
+  state.counters["planes_present_min"] = fewest;
+  state.counters["forced_per_plane_second"] = static_cast<double>(forced) / 8.0 / (static_cast<double>(frames) / 60.0);
+}
+BENCHMARK(BM_EightSlotsSteeringAmongMasts)->ArgName("steering")->Arg(1)->Arg(0)->MinTime(2.0);
 
 // One creation: a free plane taken off at the border and rebuilt two frames
 // later (a template copied, its parts re-layered, its followers aimed, its

@@ -169,7 +169,7 @@ TEST(HeadlessRun, WithoutAScriptTheDemoPilotFliesEveryManoeuvreReproducibly) {
 TEST(HeadlessRun, TheDemoFlightFiresAtAIPlanesAndTheEngineFollowsTheFlight) {
   testsupport::TempDir dir;
   std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "1", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs",
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "2", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs",
                          dir.File("p.db")},
                         &out),
             0)
@@ -402,7 +402,7 @@ TEST(HeadlessRun, AIPlanesComeAfterTheirTimeoutsAheadOfTheCameraAndFreePlanesCyc
   // The scene's values: flight level 25, close 150, distant 400, 75 degrees
   // either side of the camera, which never turns and looks 55 degrees down.
   const glm::vec3 view(0, -std::sin(glm::radians(55.0f)), std::cos(glm::radians(55.0f)));
-  const double firstAt[] = {3, 4.5, 6, 4, 4, 6, 8, 10};  // timeout + shift; enemies 2-3 and the boss never come
+  const double firstAt[] = {3, 4.5, 6, 4, 4, 6, 8, 10};  // timeout + shift; enemies 2-3 and the boss later
   auto v3 = [](const nlohmann::json& p) { return glm::vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>()); };
   std::vector<double> first(8, -1);
   std::vector<bool> was(8, false);
