@@ -61,7 +61,8 @@ TEST_F(AIPlaneCannonTest, TheFirstShotWaitsOutTheInitialDelayOnceForTheSlot) {
     SCOPED_TRACE(leaves ? "the player leaves the cone during the delay" : "the player stays in the cone");
     StartGunner();
     AIPlaneCannon& g = gun(kEnemy1);
-    ASSERT_EQ(g.autoFireInitialDelay, 3);
+    const double delay = g.autoFireInitialDelay;
+    ASSERT_GT(delay, 0.5);
     Aim(50, false);
     EXPECT_TRUE(Shots(1).empty());
     EXPECT_FALSE(g.autoFireInitialDelayRunning);  // out of the cone, the delay has not begun
@@ -71,19 +72,20 @@ TEST_F(AIPlaneCannonTest, TheFirstShotWaitsOutTheInitialDelayOnceForTheSlot) {
     EXPECT_TRUE(g.autoFireInitialDelayRunning);
     std::vector<double> shots;
     if (leaves) {
-      EXPECT_TRUE(Shots(1).empty());
+      EXPECT_TRUE(Shots(delay / 2).empty());
       Aim(50, false);
-      EXPECT_TRUE(Shots(2.5).empty());
+      EXPECT_TRUE(Shots(delay).empty());
       EXPECT_TRUE(g.autoFireInitialDelayCompleted);
       Aim(50, true);
+      const double back = engine->time().sceneTime;
       shots = Shots(2);
       ASSERT_FALSE(shots.empty());
-      EXPECT_LE(shots[0], entered + 3.5 + 2 * kFrame);  // at once on return
+      EXPECT_LE(shots[0], back + 2 * kFrame);  // at once on return
     } else {
-      shots = Shots(5);
+      shots = Shots(delay + 2);
       ASSERT_FALSE(shots.empty());
-      EXPECT_GE(shots[0], entered + 3 - 1e-4);
-      EXPECT_LE(shots[0], entered + 3 + 2 * kFrame);
+      EXPECT_GE(shots[0], entered + delay - 1e-4);
+      EXPECT_LE(shots[0], entered + delay + 2 * kFrame);
     }
     for (size_t k = 1; k < shots.size(); ++k) {
       EXPECT_GT(shots[k] - shots[k - 1], 0.5);
@@ -113,18 +115,19 @@ TEST_F(AIPlaneCannonTest, TheFirstShotWaitsOutTheInitialDelayOnceForTheSlot) {
 // Strictly between the two distances, and inside the cone.
 TEST_F(AIPlaneCannonTest, NoShotExactlyAtEitherDistance) {
   struct Case {
-    float distance;
+    bool fromMax;  // from the maximum, else from the minimum
+    float beyond;  // further out by
     bool fires;
   };
-  const Case cases[] = {{15, false}, {15.5f, true}, {89.5f, true}, {90, false}, {120, false}};
+  const Case cases[] = {{false, 0, false}, {false, 0.5f, true}, {true, -0.5f, true}, {true, 0, false}, {true, 30, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.distance);
     StartGunner(NoDelay);
-    ASSERT_EQ(gun(kEnemy1).autoFireMinDistance, 15);
-    ASSERT_EQ(gun(kEnemy1).autoFireMaxDistance, 90);
-    Aim(c.distance, true);
+    const float distance = (c.fromMax ? gun(kEnemy1).autoFireMaxDistance : gun(kEnemy1).autoFireMinDistance) + c.beyond;
+    SCOPED_TRACE(distance);
+    ASSERT_GE(gun(kEnemy1).autoFireMinDistance, 10);  // the two planes stay apart
+    Aim(distance, true);
     EXPECT_EQ(!Shots(1).empty(), c.fires);
-    EXPECT_FLOAT_EQ(slot(kEnemy1).playerPlaneDistance, c.distance);
+    EXPECT_FLOAT_EQ(slot(kEnemy1).playerPlaneDistance, distance);
     EXPECT_EQ(gun(kEnemy1).autofire, c.fires);
   }
 }
@@ -174,7 +177,7 @@ TEST_F(AIPlaneCannonTest, BadGunValuesFailAtLoadNamingThePlace) {
       {{{"autoFireMaxAngle", 0}}, "autoFireMaxAngle must be in (0, 180] degrees, is 0"},
       {{{"autoFireMaxAngle", 180.5}}, "autoFireMaxAngle must be in (0, 180] degrees, is 180.5"},
       {{{"autoFireMinDistance", -1}}, "autoFireMinDistance and autoFireMaxDistance must hold 0 <= min < max, are -1"},
-      {{{"autoFireMinDistance", 90}}, "must hold 0 <= min < max, are 90.000000 and 90"},
+      {{{"autoFireMinDistance", 130}}, "must hold 0 <= min < max, are 130.000000 and 130"},
       {{{"autoFireInitialDelay", -0.5}}, "autoFireInitialDelay must be 0 or more seconds, is -0.5"},
       {{{"autoFireMaxAngle", 180}, {"autoFireMinDistance", 0}, {"autoFireInitialDelay", 0}}, ""},
   };

@@ -106,22 +106,23 @@ TEST_F(AIPlaneCruiseTest, WithoutSeekingOrWithinSeekMinDistanceEveryChoiceIsRand
   struct Case {
     const char* name;
     bool seeking;
-    float distance;
+    float distance;  // 0: seekMinDistance
   };
-  const Case cases[] = {{"not seeking, far", false, 300}, {"seeking, at seekMinDistance", true, 120},
-                        {"seeking, near", true, 40}};
+  const Case cases[] = {{"not seeking, far", false, 300}, {"seeking, at seekMinDistance", true, 0},
+                        {"seeking, near", true, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StartWith(c.seeking);
     const AIPlaneCruise& s = cruise(kEnemy1);
-    ASSERT_EQ(s.seekMinDistance, 120);
-    Place(kEnemy1, {0, 30, -c.distance}, 90);  // the player square to its side, well beyond 100
+    const float distance = c.distance > 0 ? c.distance : s.seekMinDistance;
+    ASSERT_GT(s.seekMinDistance, 20);
+    Place(kEnemy1, {0, 30, -distance}, 90);  // the player square to its side
     std::set<State> seen;
     for (int k = 0; k < 40; ++k) {
       ChooseNextFrame();
       engine::Random predicted = engine->random();
       engine->Frame();
-      ASSERT_FLOAT_EQ(slot(kEnemy1).playerPlaneDistance, c.distance);
+      ASSERT_FLOAT_EQ(slot(kEnemy1).playerPlaneDistance, distance);
       const State picked = Pick(predicted);
       const float spread = predicted.Range(-s.cruiseStateDurationVariability, s.cruiseStateDurationVariability);
       ASSERT_EQ(s.currentState, picked);

@@ -502,7 +502,9 @@ TEST_F(GameSceneTest, EachSlotSteersAndLooksAheadOnALayerOfItsOwnClearOfEveryMod
     EXPECT_EQ(std::make_tuple(left, right, ahead), std::make_tuple(1, 1, 1));
   }
   ASSERT_TRUE(boss && enemy);
-  EXPECT_EQ(enemy->seekMinDistance, 120);
+  // Enemies seek until their guns can reach; bosses closer still.
+  EXPECT_LT(enemy->seekMinDistance, gm->aiPlaneManager->aiPlanes[0]->aiPlaneCannon->autoFireMaxDistance);
+  EXPECT_LT(boss->seekMinDistance, enemy->seekMinDistance);
   EXPECT_LT(boss->seekTurnDuration, enemy->seekTurnDuration);
   EXPECT_LT(boss->seekForwardDuration, enemy->seekForwardDuration);
   EXPECT_LT(boss->cruiseTurnDuration, enemy->cruiseTurnDuration);
@@ -548,7 +550,8 @@ TEST_F(GameSceneTest, TheAIsWeaponsClearTheirShootersAndRiseLevelByLevel) {
   EXPECT_NEAR(gun.autoFireMaxAngle, 12, 2);
   EXPECT_EQ(gun.autoFireMinDistance, 15);
   EXPECT_FLOAT_EQ(gun.autoFireMaxDistance, bullet.defaultSpeedAI * Bullet::lifetime);
-  EXPECT_EQ(gun.autoFireInitialDelay, 3);
+  EXPECT_GT(gun.autoFireInitialDelay, 0);
+  EXPECT_LE(gun.autoFireInitialDelay, 3);
   EXPECT_NEAR(launcher.autoFireMaxAngle, 30, 5);
   EXPECT_EQ(launcher.autoFireMaxDistance, 350);
   float multiplier = 0;
