@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numeric>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -563,6 +565,63 @@ TEST(HeadlessRun, TheDemoPilotsGameRespawnsKillsCollectsAndSounds) {
   EXPECT_EQ(last["game"]["credits"], last["pickups"]["gemsCollected"]);
   for (const char* sound : {"hit", "crash", "collectableItem", "levelUp"}) EXPECT_TRUE(played.count(sound)) << sound;
   EXPECT_TRUE(last["audio"]["ambience"].get<bool>());
+}
+
+// Two minutes of the whole game with the demo pilot: the AI planes change
+// their manoeuvres, the seeking ones keep near the player (free planes
+// wander), and their guns and launchers fire: the counts rise and the pool
+// lends AI bullets and missiles.
+TEST(HeadlessRun, AIPlanesSteerSeekThePlayerAndFireAtIt) {
+  testsupport::TempDir dir;
+  std::string out;
+  ASSERT_EQ(RunWingover({"--headless", "--seed", "5", "--seconds", "120", "--trace", dir.File("steer.jsonl"), "--prefs",
+                         dir.File("p.db")},
+                        &out),
+            0)
+      << out;
+  const std::set<std::string> manoeuvres = {"Forward", "TurningLeft", "TurningRight", "Boost"};
+  std::vector<std::string> last(8);
+  std::vector<int> shots(8, 0), missiles(8, 0);
+  std::set<std::string> seen;
+  int changes = 0, aiBullets = 0, inPlay = 0, frames = 0;
+  std::vector<float> seekers, free;
+  for (const auto& f : ReadTrace(dir.File("steer.jsonl"))) {
+    if (!f.contains("ai")) continue;  // the start-up and the menu
+    ++frames;
+    const auto& slots = f["ai"]["slots"];
+    const glm::vec3 player(f["player"]["position"][0].get<float>(), 0, f["player"]["position"][2].get<float>());
+    for (size_t n = 0; n < 8; ++n) {
+      const auto& s = slots[n];
+      ASSERT_EQ(s["steering"].is_null(), !s["present"].get<bool>());
+      EXPECT_GE(s["shotsFired"].get<int>(), shots[n]);
+      EXPECT_GE(s["missilesFired"].get<int>(), missiles[n]);
+      shots[n] = s["shotsFired"].get<int>();
+      missiles[n] = s["missilesFired"].get<int>();
+      if (!s["present"].get<bool>()) continue;
+      const std::string m = s["steering"].get<std::string>();
+      ASSERT_EQ(manoeuvres.count(m), 1u) << m;
+      seen.insert(m);
+      changes += !last[n].empty() && m != last[n];
+      last[n] = m;
+      const glm::vec3 at(s["position"][0].get<float>(), 0, s["position"][2].get<float>());
+      (s["kind"] == "free" ? free : seekers).push_back(glm::distance(at, player));
+    }
+    aiBullets = std::max(aiBullets, f["pool"]["bulletAI"].get<int>());
+    inPlay = std::max(inPlay, f["pool"]["missile"].get<int>());
+  }
+  ASSERT_GT(frames, 6000);
+  EXPECT_EQ(seen, manoeuvres);
+  EXPECT_GT(changes, 100);
+  ASSERT_FALSE(seekers.empty());
+  ASSERT_FALSE(free.empty());
+  std::sort(seekers.begin(), seekers.end());
+  std::sort(free.begin(), free.end());
+  EXPECT_LT(seekers[seekers.size() / 2] * 2, free[free.size() / 2]) << "seekers keep nearer than free planes";
+  EXPECT_LT(seekers.front(), 40);
+  EXPECT_GT(std::accumulate(shots.begin(), shots.end(), 0), 0);
+  EXPECT_GT(std::accumulate(missiles.begin(), missiles.end(), 0), 0);
+  EXPECT_GT(aiBullets, 0);
+  EXPECT_GT(inPlay, 0);
 }
 
 }  // namespace
