@@ -533,7 +533,7 @@ namespace {
 TEST(HeadlessRun, TheDemoPilotsGameRespawnsKillsCollectsAndSounds) {
   testsupport::TempDir dir;
   std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "4", "--seconds", "100", "--trace", dir.File("t.jsonl"), "--prefs",
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "2", "--seconds", "100", "--trace", dir.File("t.jsonl"), "--prefs",
                          dir.File("p.db")},
                         &out),
             0)

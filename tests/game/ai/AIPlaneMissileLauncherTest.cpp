@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/CapsuleCollider.h"
+
 #include "game/flight/MissileLauncher.h"
 #include "game/flight/Player.h"
 #include "game/flight/PlayerLocator.h"
+#include "game/behaviours/IgnoreCollision.h"
 #include "game/pool/Missile.h"
 #include "tests/support/AIFixture.h"
 
@@ -29,6 +32,11 @@ class AIPlaneMissileLauncherTest : public testsupport::AISideTest {
     WriteVariant("ai_test_launcher",
                  {{"opponentAttackMode", "missile"}, {"opponentMissileFrequency", 0.5}, {"opponentMissileTwins", twins}},
                  "ai_test_plane", flight);
+    // A capsule on its root, as a plane that launches from inside itself wears: its own missiles pass through.
+    Json t = Json::parse(testsupport::ReadFile(dir.File("templates/ai_test_launcher.json")));
+    for (Json& c : t["components"])
+      if (c["type"] == "BoxCollider") c = {{"type", "CapsuleCollider"}, {"radius", 4}, {"height", 8}, {"direction", 2}, {"isTrigger", true}};
+    testsupport::WriteFile(dir.File("templates/ai_test_launcher.json"), t.dump());
     Start([&](Json& s) {
       OnlyEnemies(s, {model ? model : "ai_test_launcher"});
       if (edit) edit(s);
@@ -87,6 +95,10 @@ TEST_F(AIPlaneMissileLauncherTest, AMissileGoesAtAnyDistanceBelowTheMaximum) {
     EXPECT_NEAR(glm::distance(m.transform().position(), glm::vec3(0, 30, c.distance)), 0, 1e-3);
     EXPECT_NEAR(glm::dot(m.transform().forward(), glm::vec3(0, 0, 1)), 1, 1e-5);
     EXPECT_EQ(m.targetObject.Get(), Locator());
+    // The launching model is the owner: the missile ignores its capsule.
+    ASSERT_TRUE(m.ic);
+    ASSERT_EQ(m.ic->ignoreList.size(), 1u);
+    EXPECT_EQ(&m.ic->ignoreList[0]->entity(), slot(kEnemy1).plane.Get());
     SendHome();
   }
 }

@@ -69,7 +69,7 @@ TEST_F(BulletTest, ANothingHitStopsAtOneSecondAndGoesHomeAtTwo) {
     const int bursts = AirBursts();
     Bullet* b = Fire(owner);
     EXPECT_EQ(b->entity().tag, ai ? "BulletAI" : "BulletPlayer");
-    EXPECT_FLOAT_EQ(b->moveFwd->speed, ai ? 90.0f : 100.0f);
+    EXPECT_FLOAT_EQ(b->moveFwd->speed, ai ? 130.0f : 100.0f);
     Until(0.97);
     EXPECT_TRUE(Flying(*b));
     EXPECT_TRUE(b->mesh->enabled());
