@@ -99,6 +99,24 @@ class AISideTest : public ::testing::Test {
     game::RegisterComponents(e->registry());
     return SceneLoadError(*e, scene.dump(), "ai_case.json");
   }
+  // The second enemy slot (entity 11) with `fields` set on its component `k`
+  // (1 steering, 2 gun, 3 launcher) of type `type` fails to load naming the
+  // place and `expected`; with `expected` "" it loads.
+  void ExpectSlotComponentLoad(size_t k, const std::string& type, const nlohmann::json& fields,
+                               const std::string& expected) {
+    const std::string message = LoadErrorOf([&](nlohmann::json& scene) {
+      nlohmann::json& c = Entry(scene, "enemy2")["components"][k];
+      ASSERT_EQ(c["type"], type);
+      c.update(fields);
+    });
+    if (expected.empty()) {
+      EXPECT_EQ(message, "");
+      return;
+    }
+    EXPECT_NE(message.find("ai_case.json: /entities/11/components/" + std::to_string(k) + ": " + type + ": " + expected),
+              std::string::npos)
+        << message;
+  }
   // The scene's entry of LevelDefinitions' levels, to edit.
   static nlohmann::json& Levels(nlohmann::json& scene) {
     for (auto& e : scene["entities"])

@@ -177,19 +177,14 @@ TEST_F(AIPlaneCannonTest, BadGunValuesFailAtLoadNamingThePlace) {
       {{{"autoFireMaxAngle", 0}}, "autoFireMaxAngle must be in (0, 180] degrees, is 0"},
       {{{"autoFireMaxAngle", 180.5}}, "autoFireMaxAngle must be in (0, 180] degrees, is 180.5"},
       {{{"autoFireMinDistance", -1}}, "autoFireMinDistance and autoFireMaxDistance must hold 0 <= min < max, are -1"},
-      {{{"autoFireMinDistance", 130}}, "must hold 0 <= min < max, are 130.000000 and 130"},
+      {{{"autoFireMinDistance", 130}},
+       "autoFireMinDistance and autoFireMaxDistance must hold 0 <= min < max, are 130.000000 and 130"},
       {{{"autoFireInitialDelay", -0.5}}, "autoFireInitialDelay must be 0 or more seconds, is -0.5"},
       {{{"autoFireMaxAngle", 180}, {"autoFireMinDistance", 0}, {"autoFireInitialDelay", 0}}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields.dump());
-    const std::string message = LoadErrorOf([&](Json& s) { Entry(s, "enemy2")["components"][2].update(c.fields); });
-    if (std::string(c.expected).empty()) {
-      EXPECT_EQ(message, "");
-      continue;
-    }
-    EXPECT_NE(message.find("ai_case.json: /entities/11/components/2: AIPlaneCannon: "), std::string::npos) << message;
-    EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    ExpectSlotComponentLoad(2, "AIPlaneCannon", c.fields, c.expected);
   }
 }
 

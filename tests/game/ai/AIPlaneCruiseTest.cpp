@@ -223,18 +223,7 @@ TEST_F(AIPlaneCruiseTest, BadSteeringValuesFailAtLoadNamingThePlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields.dump());
-    const std::string message = LoadErrorOf([&](Json& s) {
-      Json& cruise = Entry(s, "enemy2")["components"][1];
-      ASSERT_EQ(cruise["type"], "AIPlaneCruise");
-      cruise.update(c.fields);
-    });
-    if (std::string(c.expected).empty()) {
-      EXPECT_EQ(message, "");
-      continue;
-    }
-    EXPECT_NE(message.find("ai_case.json: /entities/11/components/1: AIPlaneCruise: " + std::string(c.expected)),
-              std::string::npos)
-        << message;
+    ExpectSlotComponentLoad(1, "AIPlaneCruise", c.fields, c.expected);
   }
 }
 

@@ -221,14 +221,7 @@ TEST_F(AIPlaneMissileLauncherTest, BadLauncherValuesFailAtLoadNamingThePlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields.dump());
-    const std::string message = LoadErrorOf([&](Json& s) { Entry(s, "enemy2")["components"][3].update(c.fields); });
-    if (std::string(c.expected).empty()) {
-      EXPECT_EQ(message, "");
-      continue;
-    }
-    EXPECT_NE(message.find("ai_case.json: /entities/11/components/3: AIPlaneMissileLauncher: " + std::string(c.expected)),
-              std::string::npos)
-        << message;
+    ExpectSlotComponentLoad(3, "AIPlaneMissileLauncher", c.fields, c.expected);
   }
 }
 
