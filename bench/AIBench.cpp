@@ -5,7 +5,8 @@
 // The seven are held still as they come, and the player's plane too, so that
 // none reaches the border or another plane and the frame stays the same one:
 // flight, steering (turning in place), the slots' followers and player
-// relations, the engine sounds and the physics of seven planes. And eight
+// relations, the engine sounds and the physics of seven planes, their weapons
+// off. And eight
 // planes steering beside the scene's masts, with and without their steering
 // and look-ahead volumes.
 #include <algorithm>
@@ -71,6 +72,13 @@ struct AIGame {
     }
     return Present() == count;
   }
+  // The AI's guns and launchers off: their missiles would bring planes down, and their rebuilding in.
+  void Disarm() const {
+    for (const auto& h : manager().aiPlanes) {
+      h->aiPlaneCannon->SetEnabled(false);
+      h->aiPlaneMissileLauncher->SetEnabled(false);
+    }
+  }
   void Hold() const {
     if (game::FlightModel* p = gm->playerInput->flightModel.Get()) p->AdjustModelForwardSpeed(0);
     for (const auto& h : manager().aiPlanes)
@@ -84,6 +92,7 @@ void BM_Level6SevenAIPlanesFrame(benchmark::State& state) {
   game::Game::level = game::Game::highestLevelAvailable;
   game::Game::levelPhase = game::Game::LevelPhase::enemyAIFight;
   run.manager().LevelBeginSoSpawnInitialAIPlaneSetup();
+  run.Disarm();
   if (!run.FillAndHold(7, 60 * 20)) {
     state.SkipWithError("the seven planes of level 6 never flew together");
     return;
@@ -117,6 +126,7 @@ void BM_EightSlotsSteeringAmongMasts(benchmark::State& state) {
   run.manager().LevelBeginSoSpawnInitialAIPlaneSetup();
   for (const auto& h : run.manager().aiPlanes)
     if (h->aiPlaneInstance == game::AIPlane::AIPlaneInstance::bossAIPlane) h->CreateAfterTimeout();
+  run.Disarm();
   if (!run.FillAndHold(8, 60 * 20)) {
     state.SkipWithError("the eight planes never flew together");
     return;
@@ -131,8 +141,6 @@ void BM_EightSlotsSteeringAmongMasts(benchmark::State& state) {
   int k = 0;
   for (const auto& h : run.manager().aiPlanes) {
     game::AIPlane& slot = *h.Get();
-    slot.aiPlaneCannon->SetEnabled(false);
-    slot.aiPlaneMissileLauncher->SetEnabled(false);
     // Two planes at one mast stand on opposite sides of it.
     const size_t m = static_cast<size_t>(k) % masts.size();
     const float a = 0.9f * static_cast<float>(m) + (static_cast<size_t>(k) < masts.size() ? 0.0f : 3.14159f);
