@@ -23,6 +23,8 @@
 #include "game/flight/PlaneSpecifics.h"
 #include "game/flight/PlayerInput.h"
 #include "game/flight/PlayerPlane.h"
+#include "game/gui/game/DirectionIndicatorSystem.h"
+#include "game/gui/game/HUD.h"
 #include "game/pool/Collectable.h"
 #include "game/pool/GameIndependents.h"
 #include "game/pool/GameObjectPool.h"
@@ -88,11 +90,12 @@ void AIPlane::Create() {
   if (AIPlaneCruise* cruise = aiPlaneCruise.Get()) cruise->Init();
   if (AIPlaneCannon* gun = aiPlaneCannon.Get()) gun->Init();
   if (AIPlaneMissileLauncher* launcher = aiPlaneMissileLauncher.Get()) launcher->Init();
-  // The slot signs in with the direction indicators here once the game has them.
+  GameManager* gm = gameManager.Get();
+  if (DirectionIndicatorSystem* d = gm ? gm->dirIndicatorSys.Get() : nullptr) d->NewAIPlaneSignIn(*this);
   ShowLabel(true);
   isPresent = true;
   isPresentSince = static_cast<float>(engine().time().sceneTime);
-  // The HUD refreshes here once the game has it.
+  if (HUD* h = gm ? gm->hud.Get() : nullptr) h->UpdateHUD();
 }
 
 const engine::TemplateRef& AIPlane::DrawTemplate(const std::vector<engine::TemplateRef>& list) {
@@ -196,8 +199,9 @@ void AIPlane::HasBeenDestroyed() {
   const PlaneBreakRecord& record = *planeBreakRecord;
   lastModelPosition_ = record.GetLastPlanePositionBeforeCrash();
   GameManager* gm = gameManager.Get();
+  DirectionIndicatorSystem* indicators = gm ? gm->dirIndicatorSys.Get() : nullptr;
   if (record.HasPlaneBeenShotDown()) {
-    // The slot signs out of the direction indicators (at once) here once the game has them.
+    if (indicators) indicators->DestroyedAIPlaneSignOut(*this, true, false);
     if (gm) gm->AIPlaneShotDown(*this);
     if (aiPlaneInstance == AIPlaneInstance::bossAIPlane)
       DropParachutes();
@@ -208,7 +212,7 @@ void AIPlane::HasBeenDestroyed() {
       fx->ExplosionParticleSys(lastModelPosition_);
     }
   } else {
-    // The slot signs out of the direction indicators (fading) here once the game has them.
+    if (indicators) indicators->DestroyedAIPlaneSignOut(*this, false, true);
     if (gm) gm->AIPlaneCrashed(*this);
   }
   SoundManager* sound = soundManager.Get();
@@ -216,7 +220,7 @@ void AIPlane::HasBeenDestroyed() {
   if (sound) sound->PauseAIPlaneEngineSoundWithFade(*this);
   ShowLabel(false);
   isPresent = false;
-  // The HUD refreshes here once the game has it.
+  if (HUD* h = gm ? gm->hud.Get() : nullptr) h->UpdateHUD();
 }
 
 void AIPlane::DropParachutes() {

@@ -8,12 +8,12 @@
 #include "game/app/BuildSettings.h"
 #include "game/app/Init.h"
 #include "game/app/RewardedVideoOverlay.h"
+#include "game/app/SceneManagerGame.h"
 #include "game/app/SceneManagerMenu.h"
 #include "game/app/ScreenFader.h"
 #include "game/app/ScreenshotManager.h"
 #include "game/app/ScreenshotPreviewPanel.h"
 #include "game/app/SocialInit.h"
-#include "game/gui/game/GUIGame.h"
 
 namespace game {
 
@@ -23,7 +23,7 @@ void RegisterApp(engine::Registry& r) {
   Init::Register(r);
   ScreenFader::Register(r);
   SceneManagerMenu::Register(r);
-  GUIGame::Register(r);
+  SceneManagerGame::Register(r);
   AdsManager::Register(r);
   ScreenshotManager::Register(r);
   ScreenshotPreviewPanel::Register(r);

@@ -14,7 +14,9 @@
 #include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/PlaneSpecifics.h"
 #include "game/flight/PlayerPlane.h"
+#include "game/app/SceneManagerGame.h"
 #include "game/gui/game/GUIGame.h"
+#include "game/gui/game/HUD.h"
 #include "game/progress/GameManager.h"
 #include "game/sound/PlaneEngineSound.h"
 
@@ -73,8 +75,11 @@ void PlayerInput::OnUpdate() {
     FlightModelControl();
   } else if (engine().time().sceneTime > inputEnableDelay) {
     userInputEnabled = true;
-    // Here the HUD slides in and the interface enters its playing state,
-    // through the game manager, once the game has them.
+    if (const GameManager* gm = gameManager.Get()) {
+      if (HUD* hud = gm->hud.Get()) hud->SlideIn();
+      const SceneManagerGame* scene = gm->sceneManagerGame.Get();
+      if (GUIGame* gui = scene ? scene->guiGame.Get() : nullptr) gui->SetState(GUIGame::GUIState::game);
+    }
     ProcessUserInput();
     FlightModelControl();
   }

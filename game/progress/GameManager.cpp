@@ -19,6 +19,12 @@
 #include "game/flight/PlayerPlane.h"
 #include "game/ai/AICannonOperator.h"
 #include "game/ai/AIMissileLauncherOperator.h"
+#include "game/app/SceneManagerGame.h"
+#include "game/gui/game/DirectionIndicatorSystem.h"
+#include "game/gui/game/GUIGame.h"
+#include "game/gui/game/HUD.h"
+#include "game/gui/game/LifeIndicator.h"
+#include "game/gui/game/RespawnCountdown.h"
 #include "game/pool/GameIndependents.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/pool/Missile.h"
@@ -54,8 +60,8 @@ void GameManager::GameBegin(bool completelyNewCampaign) {
     Game::StatsAddGame();
     if (ai) ai->NewGameAIPlaneSetup();
   } else {
-    // The interface's playing state and the white flash come with the
-    // interface and the screen fader.
+    if (GUIGame* gui = Gui()) gui->SetState(GUIGame::GUIState::game);
+    // The white flash comes with the game scene manager's screen fader.
     PlayerInput* input = playerInput.Get();
     if (const PlaneBehavioralModel* lost = input ? input->planeBehavioralModel.Get() : nullptr) {
       lastPlayerAlivePosition = lost->GetLastPlanePositionBeforeCrash();
@@ -63,11 +69,12 @@ void GameManager::GameBegin(bool completelyNewCampaign) {
     }
     // Before the new model, so that the searches below find only the new plane.
     if (PlayerPlane* pp = playerPlane.Get()) pp->DestroyModel();
-    // The direction indicators are all shown here once the game has them.
+    if (DirectionIndicatorSystem* d = dirIndicatorSys.Get()) d->ShowAll();
   }
 
   Game::playerAlive = true;
   Game::StatsGameplayTimeStartMeasuring(engine().time().realTime);
+  if (HUD* h = hud.Get()) h->UpdateHUD();
   if (PlayerPlane* pp = playerPlane.Get())
     pp->InstantiateModel(completelyNewCampaign, lastPlayerAlivePosition, lastPlayerAliveTurn);
   // After the new model, not before it: the locator finds the new plane now
@@ -122,17 +129,22 @@ void GameManager::PlayerDead(bool planeShotDown) {
     sound->Play(SoundManager::soundId::crash, 1);
     sound->PausePlayerPlaneEngineSoundWithFade();
   }
+  if (DirectionIndicatorSystem* d = dirIndicatorSys.Get()) d->HideAll();
   if (GameObjectPool* pool = gameObjectPool.Get()) pool->CallBackAllParachutes();
   const bool lastLife = Game::lives < 2;
   Game::DecrementLives();
-  // The HUD, the game-over fade and state, the respawn countdown and the
-  // waiting state come with the interface.
   if (lastLife) {
     gameOver_ = true;
-  } else {
-    respawning_ = true;
-    StartRoutine(DelayedGameBeginCoroutine());
+    if (HUD* h = hud.Get()) h->UpdateHUD();
+    // The game-over fade and state come with the game scene manager.
+    return;
   }
+  if (GUIGame* gui = Gui())
+    if (RespawnCountdown* countdown = gui->respawnCountdown.Get()) countdown->BeginCountdownAnimation();
+  respawning_ = true;
+  StartRoutine(DelayedGameBeginCoroutine());
+  if (HUD* h = hud.Get()) h->UpdateHUD();
+  // The waiting state comes with the game scene manager.
 }
 
 bool GameManager::HasLastLive() const { return Game::lives < 2; }
@@ -140,12 +152,16 @@ bool GameManager::HasLastLive() const { return Game::lives < 2; }
 void GameManager::AIPlaneHit() {
   Game::StatsAddHit();
   if (SoundManager* sound = soundManager.Get()) sound->Play(SoundManager::soundId::hit, 1);
-  // The HUD refreshes here once the game has it.
+  if (HUD* h = hud.Get()) h->UpdateHUD();
 }
 
 void GameManager::IncrementLives() {
-  Game::IncrementLives(lifeIcons);
-  // The HUD refreshes here once the game has it.
+  // The life row's length is the most lives a player can hold.
+  HUD* h = hud.Get();
+  const LifeIndicator* row = h ? h->lifeIndicator.Get() : nullptr;
+  if (!row) return;
+  Game::IncrementLives(static_cast<int>(row->lifeIndicatorItem.size()));
+  h->UpdateHUD();
 }
 
 void GameManager::IncrementKills() { Game::IncrementKills(); }
@@ -226,6 +242,11 @@ void GameManager::WritePickupsTrace(void* json) const {
   j["parachutesCollected"] = Game::parachutes;
 }
 
+GUIGame* GameManager::Gui() const {
+  const SceneManagerGame* scene = sceneManagerGame.Get();
+  return scene ? scene->guiGame.Get() : nullptr;
+}
+
 void GameManager::WritePartsTrace(void* json) const {
   nlohmann::json& j = *static_cast<nlohmann::json*>(json);
   j["falling"] = PartsFalling();
@@ -240,17 +261,15 @@ void GameManager::Register(engine::Registry& r) {
       .Field("gameObjectPool", &GameManager::gameObjectPool)
       .Field("levelDefinitions", &GameManager::levelDefinitions)
       .Field("aiPlaneManager", &GameManager::aiPlaneManager)
+      .Field("sceneManagerGame", &GameManager::sceneManagerGame)
       .Field("worldTileManager", &GameManager::worldTileManager)
       .Field("soundManager", &GameManager::soundManager)
       .Field("player", &GameManager::player)
       .Field("playerPlane", &GameManager::playerPlane)
       .Field("playerInput", &GameManager::playerInput)
-      .Field("lifeIcons", &GameManager::lifeIcons)
-      .Operation("DelayedGameBegin", &GameManager::DelayedGameBegin)
-      .Validate([](GameManager& gm) -> std::string {
-        if (gm.lifeIcons < 1) return "lifeIcons must be 1 or more (the most lives a player holds), is " + std::to_string(gm.lifeIcons);
-        return "";
-      });
+      .Field("dirIndicatorSys", &GameManager::dirIndicatorSys)
+      .Field("hud", &GameManager::hud)
+      .Operation("DelayedGameBegin", &GameManager::DelayedGameBegin);
 }
 
 void GameManager::WriteGroundTrace(void* json) const {

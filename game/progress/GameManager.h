@@ -19,6 +19,10 @@ namespace game {
 class AIPlane;
 class AIPlaneManager;
 class Cannon;
+class DirectionIndicatorSystem;
+class GUIGame;
+class HUD;
+class SceneManagerGame;
 class GameIndependents;
 class GameObjectPool;
 class LevelDefinitions;
@@ -37,18 +41,18 @@ class GameManager : public engine::Component {
   engine::Handle<GameObjectPool> gameObjectPool;
   engine::Handle<LevelDefinitions> levelDefinitions;
   engine::Handle<AIPlaneManager> aiPlaneManager;
+  engine::Handle<SceneManagerGame> sceneManagerGame;  // the way to the interface
   engine::Handle<WorldTilesStandIn> worldTileManager;  // where AI planes are born
   engine::Handle<SoundManager> soundManager;
   engine::Handle<Player> player;
   engine::Handle<PlayerPlane> playerPlane;
   engine::Handle<PlayerInput> playerInput;  // also the way to the player's current plane
+  engine::Handle<DirectionIndicatorSystem> dirIndicatorSys;
+  engine::Handle<HUD> hud;
   static constexpr float delayedGameBeginTimeout = 2.0f;  // scaled seconds from a death to the next life
   glm::vec3 lastPlayerAlivePosition{0.0f};  // where the previous plane broke, for a respawn
   float lastPlayerAliveTurn = 0;            // its heading then, degrees
   int alertOpt = 0;                         // danger-alert requests so far
-  // The HUD's count of life icons, the most lives a player can hold, set in
-  // the scene until the HUD exists; >= 1.
-  int lifeIcons = 5;
 
   // A new game (true) or a respawn in place of the last plane (false).
   void GameBegin(bool completelyNewCampaign);
@@ -57,7 +61,7 @@ class GameManager : public engine::Component {
   // Once per death, in the frame the player's plane broke.
   void PlayerDead(bool planeShotDown);
   bool HasLastLive() const;  // fewer than 2 lives
-  // One more life, up to as many as the HUD has icons for.
+  // One more life, up to as many as the HUD has life marks for.
   void IncrementLives();
   void IncrementKills();
   // The player's plane took a parachute or a gem.
@@ -96,6 +100,8 @@ class GameManager : public engine::Component {
  private:
   engine::Routine DelayedGameBeginCoroutine();
   void WriteGameTrace(void* json) const;
+  // The interface, through the game scene manager; null without one.
+  GUIGame* Gui() const;
   void WritePartsTrace(void* json) const;
   void WriteMissilesTrace(void* json) const;
   void WritePickupsTrace(void* json) const;

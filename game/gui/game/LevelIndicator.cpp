@@ -11,16 +11,6 @@
 
 namespace game {
 
-namespace {
-
-void SetLook(engine::UIImage& image, const engine::AssetRef<engine::UISprite>& sprite, const glm::vec4& color) {
-  // Compared first: copying the reference copies its name.
-  if (image.sprite.ptr != sprite.ptr) image.sprite = sprite;
-  image.color = color;
-}
-
-}  // namespace
-
 void LevelIndicator::Register(engine::Registry& r) {
   r.Register<LevelIndicator>("LevelIndicator")
       .Field("levelIndicatorItem", &LevelIndicator::levelIndicatorItem)
@@ -42,6 +32,25 @@ void LevelIndicator::Register(engine::Registry& r) {
             return "levelIndicatorGhost/" + std::to_string(k) + " must name a LevelIndicatorGhost";
         return "";
       });
+}
+
+void LevelIndicator::SetLook(engine::UIImage& image, const engine::AssetRef<engine::UISprite>& sprite,
+                             const glm::vec4& color) {
+  // Compared first: copying the reference copies its name.
+  if (image.sprite.ptr != sprite.ptr) image.sprite = sprite;
+  image.color = color;
+}
+
+int LevelIndicator::CountLook(const std::vector<engine::Handle<engine::UIImage>>& marks,
+                              const engine::AssetRef<engine::UISprite>& sprite, const glm::vec4& color) {
+  int n = 0;
+  for (const auto& h : marks)
+    if (const engine::UIImage* m = h.Get()) n += m->sprite.ptr == sprite.ptr && m->color == color ? 1 : 0;
+  return n;
+}
+
+int LevelIndicator::ActiveMarks() const {
+  return lastUpdatedLevel < 0 ? -1 : CountLook(levelIndicatorItem, spriteActive, colorActive);
 }
 
 void LevelIndicator::OnCreate() {

@@ -48,6 +48,15 @@ class LevelIndicator : public engine::Component {
   // `level` is 1-based; `visualisedRequiredLevel` -1 shows no requirement.
   void UpdateLevel(int level, int visualisedRequiredLevel);
 
+  // Marks in the active look; -1 before the first update.
+  int ActiveMarks() const;
+
+  // A mark's look (the life marks take theirs the same way).
+  static void SetLook(engine::UIImage& image, const engine::AssetRef<engine::UISprite>& sprite,
+                      const glm::vec4& color);
+  static int CountLook(const std::vector<engine::Handle<engine::UIImage>>& marks,
+                       const engine::AssetRef<engine::UISprite>& sprite, const glm::vec4& color);
+
  private:
   std::string extension_;  // the "+ " text, kept so that a refresh does not allocate
 };

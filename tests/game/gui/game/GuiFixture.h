@@ -6,17 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/anim/RegisterAnim.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUi.h"
 #include "game/RegisterGame.h"
+#include "game/gui/game/GUIGame.h"
 #include "game/progress/Game.h"
+#include "game/sound/SoundAmbience.h"
+#include "game/sound/SoundManager.h"
 #include "tests/support/TestSupport.h"
 
 namespace guitest {
@@ -27,16 +35,22 @@ class GuiFixture : public ::testing::Test {
     store = std::make_unique<engine::PreferenceStore>("");
     game::SetPreferenceStore(store.get());
     game::Game::stats = {};
+    game::Game::InitNewGameValues();
+    game::Game::continues = 0;
     engine = testsupport::MakeEngine();
     engine::RenderConfig config;
     config.backend = engine::RenderBackend::Null;
     engine::RegisterRender(*engine, config);
     engine::RegisterUi(*engine);
+    engine::RegisterAnim(*engine);
     game::RegisterComponents(engine->registry());
   }
   void TearDown() override {
     engine.reset();
     game::SetPreferenceStore(nullptr);
+    game::SoundManager::gameSound = true;
+    game::SoundAmbience::gameAmbience = true;
+    game::GUIGame::pointerDownOnPauseButtonArea = false;
   }
   // Entities given as JSON objects (comma-separated), built and made live.
   engine::Entity* Spawn(const std::string& entities) {
@@ -44,6 +58,30 @@ class GuiFixture : public ::testing::Test {
         engine::SceneLoader::BuildSceneFromText(*engine, "{ \"entities\": [" + entities + "] }", "test.json");
     for (auto* r : roots) engine->Adopt(r);
     return roots.empty() ? nullptr : roots.front();
+  }
+  // The in-game interface of tests/data/game/scenes/gui_game.json, with its
+  // scene manager, sound manager, game manager and tutorial; `edit` may
+  // change the file's text first.
+  void SpawnInterface(const std::function<void(std::string&)>& edit = nullptr) {
+    std::string text = testsupport::ReadFile(std::string(WINGOVER_TEST_DATA_DIR) + "/game/scenes/gui_game.json");
+    if (edit) edit(text);
+    for (auto* r : engine::SceneLoader::BuildSceneFromText(*engine, text, "gui_game.json")) engine->Adopt(r);
+  }
+  // The App Manager the start-up would have made (the time scale's owner).
+  void MakeAppManager() { engine->Instantiate("app_manager")->name = "App Manager"; }
+  // This frame's trace line.
+  nlohmann::json Trace() {
+    nlohmann::json j;
+    engine->BuildTraceLine(&j);
+    return j;
+  }
+  // Sounds started since the last frame began.
+  std::vector<std::string> Played() {
+    std::vector<std::string> out;
+    const nlohmann::json j = Trace();
+    if (j.contains("audio"))
+      for (const auto& s : j["audio"]["played"]) out.push_back(s.get<std::string>());
+    return out;
   }
   // Expects these entities to fail to load at `place` with `expected` in the message.
   void ExpectLoadError(const std::string& entities, const std::string& place, const std::string& expected) {
