@@ -48,7 +48,7 @@ std::string Scene(int indicators = 2) {
       "components": [ { "type": "SceneManagerGame", "soundManager": "#sound/SoundManager", "gameManager": "#gm/GameManager" } ] },
     { "id": "sound", "name": "Sound Manager", "components": [ { "type": "SoundManager" } ] },
     { "id": "gm", "name": "Game Manager", "components": [ { "type": "GameManager", "playerPlane": "#pp/PlayerPlane" } ] },
-    { "id": "pp", "name": "Player Plane", "components": [ { "type": "PlayerPlane", "aiPlaneCloseMaxDistance": 40 } ] },
+    { "id": "pp", "name": "Player Plane", "components": [ { "type": "PlayerPlane", "aiPlaneCloseMaxDistance": 40, "modelBirthplace": "#pp", "descentSpeed": 1 } ] },
     { "id": "locator", "name": "Player Locator", "components": [ { "type": "PlayerLocator" } ],
       "children": [ { "name": "Indicators", "components": [ { "type": "DirectionIndicatorSystem",
           "sceneManagerGame": "#scene_manager/SceneManagerGame", "playerLocator": "#locator/PlayerLocator",
@@ -140,6 +140,7 @@ TEST_F(DirectionIndicatorTest, LeavingPlaySoundsOnlyForACrashWhileShown) {
 
 TEST_F(DirectionIndicatorTest, CloseOpponentsHideTheirArrowAndTheRangefinderGrowsWithDistance) {
   system->NewAIPlaneSignIn(*opponent[0]);
+  Seconds(0.2);
   struct Case {
     float z;
     bool visible;
@@ -198,7 +199,7 @@ TEST_F(DirectionIndicatorTest, BadIndicatorSystemsAreRefused) {
       {R"("hideIfOpponentCloserThan": 150)", R"("hideIfOpponentCloserThan": -1)", "hideIfOpponentCloserThan must be"},
       {R"("maxRangeFinderScale": 3)", R"("maxRangeFinderScale": -0.5)", "maxRangeFinderScale must be"},
       {R"("arrowAnimator": "#arrow1/Animator",)", "", "dirIndicator/1 needs an arrowAnimator"},
-      {R"(, "rangefinderRenderer": "#range0/SpriteRenderer")", "", "dirIndicator/0 needs a rangefinderRenderer"},
+      {R"("rangefinderRenderer": "#range0/SpriteRenderer")", R"("enabled": true)", "dirIndicator/0 needs a rangefinderRenderer"},
       {R"({ "name": "DirectionIndicatorArrowHide" })", R"({ "name": "Other" })",
        "arrowAnimator needs the state \"DirectionIndicatorArrowHide\""},
   };

@@ -21,6 +21,7 @@
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUi.h"
 #include "game/RegisterGame.h"
+#include "game/app/AppManager.h"
 #include "game/gui/game/GUIGame.h"
 #include "game/progress/Game.h"
 #include "game/sound/SoundAmbience.h"
@@ -68,7 +69,7 @@ class GuiFixture : public ::testing::Test {
     for (auto* r : engine::SceneLoader::BuildSceneFromText(*engine, text, "gui_game.json")) engine->Adopt(r);
   }
   // The App Manager the start-up would have made (the time scale's owner).
-  void MakeAppManager() { engine->Instantiate("app_manager")->name = "App Manager"; }
+  void MakeAppManager() { engine->CreateEntity("App Manager")->AddComponent<game::AppManager>(); }
   // This frame's trace line.
   nlohmann::json Trace() {
     nlohmann::json j;
