@@ -16,7 +16,7 @@ void UIImage::Register(Registry& r) {
   r.Register<UIImage>("UIImage")
       .Inherit(*r.Find("UIGraphic"))
       .Field("sprite", &UIImage::sprite)
-      .Field("type", &UIImage::type)
+      .Field("imageType", &UIImage::type)  // "type" names the component in data
       .Field("fillMethod", &UIImage::fillMethod)
       .Field("fillOrigin", &UIImage::fillOrigin)
       .Field("fillClockwise", &UIImage::fillClockwise)

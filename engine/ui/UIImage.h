@@ -1,6 +1,7 @@
 // A sprite or a solid colour filling its rectangle, optionally only partly:
 // a bar that fills horizontally or vertically, or a pie that fills around the
-// centre (countdowns).
+// centre (countdowns). Scene fields: "sprite", "imageType" (Simple or Filled),
+// "fillMethod", "fillOrigin", "fillClockwise", "fillAmount", "preserveAspect".
 #pragma once
 
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/SceneLoader.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -52,6 +53,18 @@ TEST(UIImage, PieFillCoversItsShareClockwiseFromTheTop) {
     }
     EXPECT_NEAR(area / (200 * 200), c.share, 0.02f) << c.amount;
   }
+}
+
+TEST(UIImage, AFilledImageIsMadeFromData) {
+  uitest::UiFixture f;
+  auto roots = engine::SceneLoader::BuildSceneFromText(
+      *f.engine, R"({ "entities": [ { "name": "Pie", "components": [ { "type": "UIImage", "imageType": "Filled",
+          "fillMethod": "Radial360", "fillOrigin": 2, "fillAmount": 0.5 } ] } ] })", "pie.json");
+  ASSERT_EQ(roots.size(), 1u);
+  const UIImage& pie = *roots[0]->GetComponent<UIImage>();
+  EXPECT_EQ(pie.type, engine::UIImageType::Filled);
+  EXPECT_EQ(pie.fillAmount, 0.5f);
+  f.engine->DestroyImmediate(roots[0]);
 }
 
 TEST(UIImage, BarFillCutsFromItsOrigin) {
