@@ -6,10 +6,15 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/UIText.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ai/AIPlane.h"
 #include "game/gui/game/DirectionIndicator.h"
 #include "game/gui/game/DirectionIndicatorSystem.h"
 #include "game/gui/game/GUIGame.h"
+#include "game/gui/game/GameOverStatsText.h"
 #include "game/gui/game/HUD.h"
 #include "game/gui/game/LifeIndicator.h"
 #include "game/gui/game/TutorialManager.h"
@@ -107,6 +112,44 @@ TEST_F(GameInterfaceSceneTest, TheTutorialPagesThroughItsFourPages) {
     EXPECT_EQ(panel->buttons.finish->activeSelf(), page == 3);
     panel->Next();
   }
+}
+
+TEST_F(GameInterfaceSceneTest, TheFontHasEveryGlyphTheInterfaceWrites) {
+  Start("game");
+  engine->Frame();
+  engine::Font& font = engine->GetSubsystem<engine::UiSystem>()->font();
+  if (!font.hasFace()) GTEST_SKIP() << "no font on this machine";
+  std::vector<std::string> texts = {game::GUIGame::pauseText, game::GUIGame::gotoMenuText,
+                                    game::GUIGame::gameOverHeadline, game::GUIGame::continueText};
+  for (const auto& e : engine->entities())
+    if (e && e->live())
+      if (const auto* t = e->GetComponent<engine::UIText>()) texts.push_back(t->text());
+  // Every ministat line, through the game's own choice.
+  game::Game::kills = 2;
+  game::Game::collectables = game::Game::parachutes = game::Game::collapsedStructures = 0;
+  auto* stats = Component<game::GameOverStatsText>();
+  ASSERT_NE(stats, nullptr);
+  for (int* count : {&game::Game::kills, &game::Game::collapsedStructures, &game::Game::parachutes,
+                     &game::Game::collectables}) {
+    *count = 9;
+    stats->PopulateWithContent();
+    texts.push_back(stats->showText);
+  }
+  game::Game::level = 6;
+  game::Game::killsInLastLevel = 4;
+  stats->PopulateWithContent();
+  texts.push_back(stats->showText);
+  game::Game::stats.secondLevelReached = 1;
+  game::Game::level = 2;
+  stats->PopulateWithContent();
+  texts.push_back(stats->showText);
+  for (const std::string& text : texts)
+    for (size_t i = 0; i < text.size();) {
+      const uint32_t c = engine::DecodeUtf8(text, i);
+      if (c > ' ') {
+        EXPECT_TRUE(font.HasGlyph(c)) << "U+" << std::hex << c << " in " << text;
+      }
+    }
 }
 
 }  // namespace
