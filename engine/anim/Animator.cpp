@@ -75,31 +75,31 @@ void Animator::OnDestroy() {
   if (system_) system_->Remove(this);
 }
 
-int Animator::FindState(const std::string& name) const {
+int Animator::FindState(std::string_view name) const {
   for (size_t i = 0; i < states.size(); ++i)
     if (states[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
-bool Animator::HasState(const std::string& name) const { return FindState(name) >= 0; }
+bool Animator::HasState(std::string_view name) const { return FindState(name) >= 0; }
 
 const std::string& Animator::currentState() const {
   static const std::string none;
   return current_ >= 0 ? states[static_cast<size_t>(current_)].name : none;
 }
 
-void Animator::Play(const std::string& name) {
+void Animator::Play(std::string_view name) {
   int i = FindState(name);
   if (i >= 0 && i == current_) return;  // already playing: it goes on
   PlayFromStart(name);
 }
 
-void Animator::PlayFromStart(const std::string& name) {
+void Animator::PlayFromStart(std::string_view name) {
   int i = FindState(name);
   if (i < 0) {
     if (std::find(reported_.begin(), reported_.end(), name) == reported_.end()) {
-      reported_.push_back(name);
-      LogError("Animator on '" + entity().name + "' has no state '" + name + "'");
+      reported_.emplace_back(name);
+      LogError("Animator on '" + entity().name + "' has no state '" + std::string(name) + "'");
     }
     return;
   }

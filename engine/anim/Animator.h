@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
@@ -48,12 +49,13 @@ class Animator : public Component {
   std::vector<Handle<Entity>> eventReceivers;
 
   // Starts the state; when it is the current state already, it goes on from where it is.
-  void Play(const std::string& state);
+  // A name is only compared, so playing a state allocates nothing.
+  void Play(std::string_view state);
   // Starts the state from its beginning, even when it is current.
-  void PlayFromStart(const std::string& state);
+  void PlayFromStart(std::string_view state);
   void SetTrigger(const std::string& trigger);
   void ResetTrigger(const std::string& trigger);
-  bool HasState(const std::string& state) const;
+  bool HasState(std::string_view state) const;
 
   const std::string& currentState() const;
   float stateTime() const { return time_; }  // seconds into the current state's clip
@@ -68,7 +70,7 @@ class Animator : public Component {
   void OnDestroy() override;
 
  private:
-  int FindState(const std::string& name) const;
+  int FindState(std::string_view name) const;
   void Start(int index);
   void Apply(float t);
   bool FireEvents(float from, float to);  // false when an event changed the state
