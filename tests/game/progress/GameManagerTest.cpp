@@ -7,6 +7,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Routines.h"
 #include "game/flight/MissileLauncher.h"
+#include "game/gui/game/HUD.h"
+#include "game/gui/game/LifeIndicator.h"
 #include "game/pool/Bullet.h"
 #include "game/pool/Collectable.h"
 #include "game/pool/Missile.h"
@@ -155,10 +157,12 @@ TEST_F(GameManagerTest, TheGameIsOverAfterTheLastLifeUntilAContinue) {
 TEST_F(GameManagerTest, AParachuteAtTheMostLivesStillCountsAndSounds) {
   Start("damage_plane");
   Seconds(0.2);  // past the sound manager's least gap between two parachute sounds
-  Game::lives = gm->lifeIcons;
+  const int most = static_cast<int>(gm->hud->lifeIndicator->lifeIndicatorItem.size());
+  ASSERT_EQ(most, 5);  // the life row's length
+  Game::lives = most;
   const int parachutes = Game::stats.parachutes;
   gm->ParachutePickUp();
-  EXPECT_EQ(Game::lives, gm->lifeIcons);
+  EXPECT_EQ(Game::lives, most);
   EXPECT_EQ(Game::stats.parachutes, parachutes + 1);
   EXPECT_EQ(Game::parachutes, 1);
   EXPECT_EQ(SoundsOf("parachute"), 1);
