@@ -9,8 +9,11 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/app/App.h"
 #include "game/app/AppManager.h"
+#include "game/gui/game/TutorialPanel.h"
 
 namespace app {
 
@@ -172,6 +175,44 @@ void AutoPilot::InMenu(double now) {
   }
 }
 
+bool AutoPilot::InTutorial(engine::Engine& engine, double now) {
+  if (tapHeld_) {  // a tap lasts one frame
+    input_.FeedTouch(kTapFinger, engine::TouchPhase::Ended, tapAt_);
+    tapHeld_ = false;
+  }
+  // The panel waits inactive until the tutorial opens: looked for once a second while there is none.
+  if (!tutorialPanel_ && now >= tutorialLookedFor_ + 1) {
+    tutorialLookedFor_ = now;
+    for (const auto& e : engine.entities())
+      if (e && e->live())
+        if (game::TutorialPanel* p = e->GetComponent<game::TutorialPanel>()) tutorialPanel_ = p;
+  }
+  const game::TutorialPanel* panel = tutorialPanel_.Get();
+  if (!panel || !panel->entity().activeInHierarchy()) {
+    pageSince_ = -1;
+    return false;
+  }
+  Turn(0, false, now);
+  intent_ = Intent::Waiting;
+  if (pageSince_ < 0 || panel->activePage != pageSeen_) {
+    pageSince_ = now;
+    pageSeen_ = panel->activePage;
+  }
+  if (now < pageSince_ + kPageRead) return true;
+  // Whichever of the two buttons the page shows, where the screen shows it.
+  const engine::Entity* button = panel->buttons.next.Get();
+  if (!button || !button->activeInHierarchy()) button = panel->buttons.finish.Get();
+  const engine::RectTransform* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
+  const engine::Canvas* canvas = button ? button->GetComponentInParent<engine::Canvas>() : nullptr;
+  if (!rect || !canvas || !button->activeInHierarchy()) return true;
+  const glm::vec4 r = rect->ScreenRect(canvas->worldToScreen());
+  tapAt_ = {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+  input_.FeedTouch(kTapFinger, engine::TouchPhase::Began, tapAt_);
+  tapHeld_ = true;
+  pageSince_ = now;  // the next page, or the same one if the tap missed, is read again
+  return true;
+}
+
 void AutoPilot::OnPollInput(engine::Engine& engine) {
   const double now = engine.time().realTime;
   const std::string& scene = engine.sceneName();
@@ -185,6 +226,7 @@ void AutoPilot::OnPollInput(engine::Engine& engine) {
     returnHeld_ = false;
   }
   if (scene == game::App::initSceneName) return;
+  if (InTutorial(engine, now)) return;
   const engine::Entity* player = engine.FindWithTag(playerTag_);
   if (!player) {
     intent_ = Intent::Waiting;

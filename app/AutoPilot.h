@@ -8,7 +8,8 @@
 // otherwise roams near the middle of the world. Its few random choices come
 // from its own source seeded by --seed, so the game's random numbers stay as
 // they are and a run stays reproducible. In the menu it waits for the screen
-// to clear and presses Return to play; it leaves the start-up alone.
+// to clear and presses Return to play; it leaves the start-up alone. An open
+// tutorial it reads page by page, tapping its next and finish buttons.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,10 @@ class Entity;
 class Input;
 enum class Key;
 }  // namespace engine
+
+namespace game {
+class TutorialPanel;
+}
 
 namespace app {
 
@@ -52,6 +57,9 @@ class AutoPilot : public engine::Subsystem {
   static constexpr float kBreakHold = 0.7f;    // seconds a break is held once begun
   // Real seconds in the menu before Return: the menu's fade-in is over.
   static constexpr double kMenuWait = 0.6;
+  // Real seconds it reads a tutorial page before tapping on.
+  static constexpr double kPageRead = 0.8;
+  static constexpr int kTapFinger = 9;  // the finger its taps on the interface use
 
  public:
   struct Seen {
@@ -68,6 +76,8 @@ class AutoPilot : public engine::Subsystem {
   void Turn(int side, bool quick, double now);  // -1 left, 0 none, +1 right
   void Hold(engine::Key k, bool down);
   void InMenu(double now);
+  // True while a tutorial is open: it taps through it and flies not.
+  bool InTutorial(engine::Engine& engine, double now);
 
   engine::Input& input_;
   engine::Random random_;
@@ -98,6 +108,12 @@ class AutoPilot : public engine::Subsystem {
   double menuSince_ = -1;      // real time the menu was first seen; -1 outside it
   bool returnHeld_ = false;
   bool returnPressed_ = false;  // once per visit of the menu
+  engine::Handle<game::TutorialPanel> tutorialPanel_;
+  double tutorialLookedFor_ = -10;  // real time of the last look for a tutorial panel
+  double pageSince_ = -1;       // real time the tutorial page was first seen; -1 with none open
+  int pageSeen_ = -1;
+  bool tapHeld_ = false;
+  glm::vec2 tapAt_{0.0f};       // pixels, origin bottom left
 };
 
 }  // namespace app
