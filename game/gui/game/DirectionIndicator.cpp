@@ -11,6 +11,7 @@
 #include "game/flight/PlayerLocator.h"
 #include "game/flight/PlayerPlane.h"
 #include "game/gui/game/DirectionIndicatorSystem.h"
+#include "game/gui/game/InterfaceChecks.h"
 #include "game/progress/Game.h"
 #include "game/progress/GameManager.h"
 #include "game/sound/SoundManager.h"
@@ -24,10 +25,11 @@ void DirectionIndicator::Register(engine::Registry& r) {
       .Operation("Show", &DirectionIndicator::Show)
       .Operation("Hide", &DirectionIndicator::Hide)
       .Validate([](DirectionIndicator& d) -> std::string {
-        if (const engine::Animator* a = d.arrowAnimator.Get())
-          for (const char* s : {activateState, deactivateState, deactivateInstantState, showState, hideState})
-            if (!a->HasState(s)) return std::string("arrowAnimator needs the state \"") + s + "\"";
-        return "";
+        const engine::Animator* a = d.arrowAnimator.Get();
+        return a ? interface_checks::MissingState(
+                       *a, {activateState, deactivateState, deactivateInstantState, showState, hideState},
+                       "arrowAnimator")
+                 : "";
       });
 }
 

@@ -14,6 +14,7 @@
 #include "game/gui/game/DirectionIndicatorSystem.h"
 #include "game/gui/game/GameOverStatsText.h"
 #include "game/gui/game/HUD.h"
+#include "game/gui/game/InterfaceChecks.h"
 #include "game/gui/game/LevelIndicator.h"
 #include "game/gui/game/LevelProgressIndicator.h"
 #include "game/gui/game/LifeIndicator.h"
@@ -89,9 +90,12 @@ void GUIGame::Register(engine::Registry& r) {
       .Validate([](GUIGame& g) -> std::string {
         const engine::Animator* a = g.entity().GetComponent<engine::Animator>();
         if (!a) return "needs an Animator on its entity (the interface's layouts)";
-        for (const char* s : {showPauseLayoutState, showDialogGotoMenuLayoutState, showGameOverLayoutState,
-                              gameOverTextsReanimateState, leaveGameOverLayoutState, leaveDialogGotoMenuLayoutState})
-          if (!a->HasState(s)) return std::string("its Animator needs the state \"") + s + "\"";
+        if (std::string missing = interface_checks::MissingState(
+                *a, {showPauseLayoutState, showDialogGotoMenuLayoutState, showGameOverLayoutState,
+                     gameOverTextsReanimateState, leaveGameOverLayoutState, leaveDialogGotoMenuLayoutState},
+                "its Animator");
+            !missing.empty())
+          return missing;
         if (const engine::Entity* c = g.buttons.conti.Get())
           if (!c->GetComponentInChildren<engine::UIText>(true))
             return "buttons/conti needs a UIText among its children (the countdown's number)";

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "game/gui/game/InterfaceChecks.h"
 #include "game/gui/game/LevelIndicator.h"
 #include "game/gui/game/LevelProgressIndicator.h"
 #include "game/gui/game/LifeIndicator.h"
@@ -31,9 +32,8 @@ void HUD::Register(engine::Registry& r) {
           return "updateFrequency must be a number of seconds >= 0, is " + std::to_string(h.updateFrequency);
         const engine::Animator* a = h.entity().GetComponent<engine::Animator>();
         if (!a) return "needs an Animator on its entity (the HUD's slides)";
-        for (const char* s : {slideInState, slideOutState, showImmediateState, hideImmediateState})
-          if (!a->HasState(s)) return std::string("its Animator needs the state \"") + s + "\"";
-        return "";
+        return interface_checks::MissingState(
+            *a, {slideInState, slideOutState, showImmediateState, hideImmediateState}, "its Animator");
       });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/gui/game/InterfaceChecks.h"
 #include "game/gui/game/LevelIndicatorGhost.h"
 #include "game/progress/Game.h"
 
@@ -18,19 +19,10 @@ void LevelIndicator::Register(engine::Registry& r) {
       .Field("levelIndicatorTextExtension", &LevelIndicator::levelIndicatorTextExtension)
       .Validate([](LevelIndicator& l) -> std::string {
         // The looks are read from the first, second-to-last and last marks.
-        if (l.levelIndicatorItem.size() < 2)
-          return "levelIndicatorItem needs at least 2 marks (the first in the active look, the second-to-last in "
-                 "the required look, the last in the default look), has " +
-                 std::to_string(l.levelIndicatorItem.size());
-        for (size_t k = 0; k < l.levelIndicatorItem.size(); ++k)
-          if (!l.levelIndicatorItem[k]) return "levelIndicatorItem/" + std::to_string(k) + " must name a UIImage";
-        if (l.levelIndicatorGhost.size() < l.levelIndicatorItem.size())
-          return "levelIndicatorGhost needs one ghost per mark (" + std::to_string(l.levelIndicatorItem.size()) +
-                 "), has " + std::to_string(l.levelIndicatorGhost.size());
-        for (size_t k = 0; k < l.levelIndicatorGhost.size(); ++k)
-          if (!l.levelIndicatorGhost[k])
-            return "levelIndicatorGhost/" + std::to_string(k) + " must name a LevelIndicatorGhost";
-        return "";
+        return interface_checks::MarksAndGhosts(
+            l.levelIndicatorItem, 2, "levelIndicatorItem",
+            "the first in the active look, the second-to-last in the required look, the last in the default look",
+            l.levelIndicatorGhost, "levelIndicatorGhost", "LevelIndicatorGhost");
       });
 }
 

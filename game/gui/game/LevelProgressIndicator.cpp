@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/RectTransform.h"
+#include "game/gui/game/InterfaceChecks.h"
 
 namespace game {
 
@@ -14,10 +15,8 @@ void LevelProgressIndicator::Register(engine::Registry& r) {
       .Field("animator", &LevelProgressIndicator::animator)
       .Field("progressBar", &LevelProgressIndicator::progressBar)
       .Validate([](LevelProgressIndicator& p) -> std::string {
-        if (const engine::Animator* a = p.animator.Get())
-          for (const char* s : {slideInState, slideOutState})
-            if (!a->HasState(s)) return std::string("animator needs the state \"") + s + "\"";
-        return "";
+        const engine::Animator* a = p.animator.Get();
+        return a ? interface_checks::MissingState(*a, {slideInState, slideOutState}, "animator") : "";
       });
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UIImage.h"
+#include "game/gui/game/InterfaceChecks.h"
 #include "game/gui/game/LevelIndicator.h"
 #include "game/gui/game/LifeIndicatorGhost.h"
 
@@ -15,16 +16,8 @@ void LifeIndicator::Register(engine::Registry& r) {
       .Field("lifeIndicatorItem", &LifeIndicator::lifeIndicatorItem)
       .Field("lifeIndicatorGhost", &LifeIndicator::lifeIndicatorGhost)
       .Validate([](LifeIndicator& l) -> std::string {
-        if (l.lifeIndicatorItem.empty()) return "lifeIndicatorItem needs at least 1 mark (one per possible life)";
-        for (size_t k = 0; k < l.lifeIndicatorItem.size(); ++k)
-          if (!l.lifeIndicatorItem[k]) return "lifeIndicatorItem/" + std::to_string(k) + " must name a UIImage";
-        if (l.lifeIndicatorGhost.size() < l.lifeIndicatorItem.size())
-          return "lifeIndicatorGhost needs one ghost per mark (" + std::to_string(l.lifeIndicatorItem.size()) +
-                 "), has " + std::to_string(l.lifeIndicatorGhost.size());
-        for (size_t k = 0; k < l.lifeIndicatorGhost.size(); ++k)
-          if (!l.lifeIndicatorGhost[k])
-            return "lifeIndicatorGhost/" + std::to_string(k) + " must name a LifeIndicatorGhost";
-        return "";
+        return interface_checks::MarksAndGhosts(l.lifeIndicatorItem, 1, "lifeIndicatorItem", "one per possible life",
+                                                l.lifeIndicatorGhost, "lifeIndicatorGhost", "LifeIndicatorGhost");
       });
 }
 

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "game/gui/game/InterfaceChecks.h"
 
 namespace game {
 
@@ -15,9 +16,7 @@ void RespawnCountdown::Register(engine::Registry& r) {
       .Validate([](RespawnCountdown& c) -> std::string {
         const engine::Animator* a = c.entity().GetComponent<engine::Animator>();
         if (!a) return "needs an Animator on its entity";
-        for (const char* s : {showState, showPieOnlyState})
-          if (!a->HasState(s)) return std::string("its Animator needs the state \"") + s + "\"";
-        return "";
+        return interface_checks::MissingState(*a, {showState, showPieOnlyState}, "its Animator");
       });
 }
 
