@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "game/app/AppManager.h"
 #include "game/app/ScreenFader.h"
+#include "game/app/ScreenshotManager.h"
 #include "game/camera/GameFader.h"
 #include "game/gui/game/GUIGame.h"
 #include "game/gui/game/TutorialManager.h"
@@ -21,6 +22,7 @@ void SceneManagerGame::Register(engine::Registry& r) {
       .Field("gameFader", &SceneManagerGame::gameFader)
       .Field("soundManager", &SceneManagerGame::soundManager)
       .Field("gameManager", &SceneManagerGame::gameManager)
+      .Field("screenshotManager", &SceneManagerGame::screenshotManager)
       .Field("tutorialManager", &SceneManagerGame::tutorialManager);
 }
 

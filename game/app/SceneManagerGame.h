@@ -1,6 +1,7 @@
 // The game scene's scene manager, for now only the references it holds to
 // the scene's managers, through which the interface components reach one
-// another (the application manager, the sound manager, the interface). Its
+// another (the application manager, the sound manager, the interface, the
+// screenshot manager). Its
 // start, keys, pause and continue are not built yet: until they are, the game
 // scene's PlayerPlaneStarter begins the game and no game scene carries one.
 #pragma once
@@ -20,6 +21,7 @@ class GUIGame;
 class GameFader;
 class GameManager;
 class ScreenFader;
+class ScreenshotManager;
 class SoundManager;
 class TutorialManager;
 
@@ -31,6 +33,7 @@ class SceneManagerGame : public engine::Component {
   engine::Handle<GameFader> gameFader;
   engine::Handle<SoundManager> soundManager;
   engine::Handle<GameManager> gameManager;  // also the way to the HUD
+  engine::Handle<ScreenshotManager> screenshotManager;
   engine::Handle<TutorialManager> tutorialManager;
   engine::Handle<AppManager> appManager;  // found by its entity's name at creation
 

@@ -2,6 +2,8 @@
 
 #include "engine/core/Registry.h"
 #include "engine/ui/UIButton.h"
+#include "game/app/SceneManagerGame.h"
+#include "game/app/ScreenshotManager.h"
 
 namespace game {
 
@@ -10,6 +12,7 @@ void ScreenshotPreviewPanel::Register(engine::Registry& r) {
       .Field("share", &ScreenshotPreviewPanelButtonReferences::share)
       .Field("back", &ScreenshotPreviewPanelButtonReferences::back);
   r.Register<ScreenshotPreviewPanel>("ScreenshotPreviewPanel")
+      .Field("sceneManagerGame", &ScreenshotPreviewPanel::sceneManagerGame)
       .Field("buttons", &ScreenshotPreviewPanel::buttons)
       .Operation("Share", &ScreenshotPreviewPanel::Share)
       .Operation("Back", &ScreenshotPreviewPanel::Back)
@@ -26,13 +29,14 @@ void ScreenshotPreviewPanel::Register(engine::Registry& r) {
 void ScreenshotPreviewPanel::Initialize(GUIGame::GUIState guiStateCalling) { guiStateOrigin = guiStateCalling; }
 
 void ScreenshotPreviewPanel::Share() {
-  // The game scene's manager hands this to its screenshot manager's
-  // ShareScreenshot once that manager exists.
+  const SceneManagerGame* scene = sceneManagerGame.Get();
+  if (ScreenshotManager* shots = scene ? scene->screenshotManager.Get() : nullptr) shots->ShareScreenshot();
 }
 
 void ScreenshotPreviewPanel::Back() {
-  // The game scene's manager returns its interface to guiStateOrigin once
-  // that manager exists; leaving the preview hides the panel either way.
+  const SceneManagerGame* scene = sceneManagerGame.Get();
+  if (GUIGame* gui = scene ? scene->guiGame.Get() : nullptr) gui->SetState(guiStateOrigin);
+  // The interface's layouts do not hide the preview: leaving it does.
   entity().SetActive(false);
 }
 

@@ -20,8 +20,11 @@ struct ScreenshotPreviewPanelButtonReferences {
   engine::Handle<engine::Entity> back;
 };
 
+class SceneManagerGame;
+
 class ScreenshotPreviewPanel : public engine::Component {
  public:
+  engine::Handle<SceneManagerGame> sceneManagerGame;
   ScreenshotPreviewPanelButtonReferences buttons;
   GUIGame::GUIState guiStateOrigin = GUIGame::GUIState::empty;  // the state to return to
 

@@ -10,7 +10,10 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIText.h"
+#include "game/app/AdsManager.h"
+#include "game/app/AppManager.h"
 #include "game/app/SceneManagerGame.h"
+#include "game/app/ScreenshotPreviewPanel.h"
 #include "game/gui/game/DirectionIndicatorSystem.h"
 #include "game/gui/game/GameOverStatsText.h"
 #include "game/gui/game/HUD.h"
@@ -161,8 +164,9 @@ void GUIGame::SetState(GUIState gs) {
       LayoutEmpty();
       Show(buttons.screenshot, true);
       Show(panels.screenshotPreview, true);
-      // The preview panel learns the state to return to (guiState, still the
-      // one being left) once the game has it.
+      if (engine::Entity* panel = panels.screenshotPreview.Get())
+        if (ScreenshotPreviewPanel* preview = panel->GetComponent<ScreenshotPreviewPanel>())
+          preview->Initialize(guiState);  // still the state being left
       break;
   }
   guiState = gs;
@@ -266,9 +270,10 @@ engine::Routine GUIGame::ContinueCountdownCoroutine() {
 }
 
 bool GUIGame::VideoReady() const {
-  // The question goes to the application manager's ads manager, which the
-  // game has not got yet: until then no video is ready.
-  return false;
+  const SceneManagerGame* scene = sceneManagerGame.Get();
+  const AppManager* app = scene ? scene->appManager.Get() : nullptr;
+  AdsManager* ads = app ? app->adsManager.Get() : nullptr;
+  return ads && ads->IsReady();
 }
 
 void GUIGame::LeaveLayoutGameOver() {

@@ -230,3 +230,119 @@ TEST_F(GUIGameTest, InterfacesThatCannotShowTheirStatesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using guitest::GuiFixture;
+using State = game::GUIGame::GUIState;
+
+// Game over with a video ready: the continue offer counts down in scaled seconds.
+class ContinueOfferTest : public GuiFixture {
+ protected:
+  void Start(bool videoReady) {
+    video = MakeAppManagerWithVideo(videoReady);
+    SpawnInterface();
+    gui = &Find<game::GUIGame>("GUI Game");
+    engine->Frame();
+    gui->SetState(State::game);
+  }
+  engine::Entity* Named(const char* name) {
+    for (const auto& e : engine->entities())
+      if (e && e->name == name) return e.get();
+    return nullptr;
+  }
+  std::string Number() { return Named("Number")->GetComponent<engine::UIText>()->text(); }
+  std::string Text(const char* name) { return Named(name)->GetComponent<engine::UIText>()->text(); }
+  bool ContiShown() { return Named("Conti")->activeSelf(); }
+  engine::FakeRewardedVideo* video = nullptr;
+  game::GUIGame* gui = nullptr;
+};
+
+TEST_F(ContinueOfferTest, AReadyVideoIsOfferedFiveScaledSecondsThenTheGameOverTextsCome) {
+  Start(true);
+  game::Game::kills = 1;
+  gui->SetState(State::gameover);
+  EXPECT_EQ(Text("Status"), "继续");
+  EXPECT_EQ(Text("Headline"), "");
+  EXPECT_TRUE(ContiShown());
+  std::string shown = Number();
+  for (int s = 0; s < 5; ++s) {
+    Seconds(0.5);
+    shown += Number();
+    Seconds(0.5);
+  }
+  EXPECT_EQ(shown, "554321");  // 5 at once, then each number for one second
+  engine->Frame();
+  EXPECT_FALSE(ContiShown());
+  EXPECT_TRUE(gui->continueCountdownPassed);
+  EXPECT_EQ(Text("Status"), "");
+  EXPECT_EQ(Text("Headline"), "游戏结束");
+  EXPECT_EQ(Text("Ministat"), "这次是 <SIZE=48> 1 </SIZE> 击落!");
+  EXPECT_EQ(Find<engine::Animator>("GUI Game").currentState(), "GUIGameGameOverTextsReanimate");
+  // Once run out, the offer does not come back in this scene.
+  gui->SetState(State::gameover);
+  EXPECT_FALSE(ContiShown());
+  EXPECT_EQ(Text("Headline"), "游戏结束");
+}
+
+TEST_F(ContinueOfferTest, TheCountdownWaitsWhileTheGameStandsStill) {
+  Start(true);
+  gui->SetState(State::gameover);
+  engine->SetTimeScale(0);
+  Seconds(3);
+  EXPECT_EQ(Number(), "5");
+  engine->SetTimeScale(1);
+  Seconds(1.05);
+  EXPECT_EQ(Number(), "4");
+}
+
+TEST_F(ContinueOfferTest, AVideoThatFailsBeforeTheLeaveAnimationEndsRestartsTheOneCountdown) {
+  Start(true);
+  gui->SetState(State::gameover);
+  Seconds(2.05);
+  ASSERT_EQ(Number(), "3");
+  gui->LeaveLayoutGameOver();   // the continue button
+  gui->SetState(State::gameover);  // the video failed at once
+  EXPECT_EQ(Number(), "5");
+  Seconds(1.05);
+  EXPECT_EQ(Number(), "4");  // one countdown, not two
+  Seconds(3);
+  EXPECT_TRUE(ContiShown());  // the first offer's end does not end the second
+  EXPECT_FALSE(gui->continueCountdownPassed);
+  Seconds(1);
+  EXPECT_FALSE(ContiShown());
+  EXPECT_TRUE(gui->continueCountdownPassed);
+}
+
+TEST_F(ContinueOfferTest, WaitingForTheNextPlaneStopsTheOffer) {
+  Start(true);
+  gui->SetState(State::gameover);
+  Seconds(1);
+  gui->LeaveLayoutGameOver();
+  gui->LeaveLayoutGameOverAnimationCallback();  // the video is showing
+  Seconds(6);
+  EXPECT_EQ(gui->guiState, State::waitingForRespawn);
+  EXPECT_FALSE(gui->continueCountdownPassed);
+  EXPECT_FALSE(ContiShown());
+  EXPECT_EQ(Text("Headline"), "");
+}
+
+TEST_F(ContinueOfferTest, NoVideoReadyShowsTheGameOverTextsAtOnce) {
+  Start(false);
+  gui->SetState(State::gameover);
+  EXPECT_FALSE(ContiShown());
+  EXPECT_EQ(Text("Headline"), "游戏结束");
+  EXPECT_FALSE(video->readyQueries.empty());  // it was asked
+}
+
+TEST_F(ContinueOfferTest, ThePreviewReturnsToTheStateItWasOpenedFrom) {
+  Start(false);
+  gui->SetState(State::pause);
+  gui->SetState(State::screenshotPreview);
+  EXPECT_TRUE(Named("Preview")->activeSelf());
+  Named("Back")->GetComponent<engine::UIButton>()->Click();
+  EXPECT_EQ(gui->guiState, State::pause);
+  EXPECT_FALSE(Named("Preview")->activeSelf());
+}
+
+}  // namespace

@@ -21,6 +21,8 @@
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUi.h"
 #include "game/RegisterGame.h"
+#include "engine/platform/FakeRewardedVideo.h"
+#include "game/app/AdsManager.h"
 #include "game/app/AppManager.h"
 #include "game/gui/game/GUIGame.h"
 #include "game/progress/Game.h"
@@ -70,6 +72,17 @@ class GuiFixture : public ::testing::Test {
   }
   // The App Manager the start-up would have made (the time scale's owner).
   void MakeAppManager() { engine->CreateEntity("App Manager")->AddComponent<game::AppManager>(); }
+  // The App Manager with an ads manager over a stand-in video service that
+  // has a video ready (or not); before the interface, which finds it at creation.
+  engine::FakeRewardedVideo* MakeAppManagerWithVideo(bool ready) {
+    auto* video = engine->AddSubsystem(std::make_unique<engine::FakeRewardedVideo>());
+    video->ready = ready;
+    video->Initialize("1");
+    engine::Entity* e = engine->CreateEntity("App Manager");
+    auto* ads = e->AddComponent<game::AdsManager>();
+    e->AddComponent<game::AppManager>()->adsManager = ads;
+    return video;
+  }
   // This frame's trace line.
   nlohmann::json Trace() {
     nlohmann::json j;
