@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "game/camera/CameraBaseFOV.h"
 #include "game/camera/FollowPlayer.h"
+#include "game/camera/GameFader.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/PlaneSpecifics.h"
@@ -89,10 +90,11 @@ void PlayerInput::OnUpdate() {
     if (!fm) return;
     const float b = fm->FlightControlBoostGetValue();
     const float s = fm->FlightControlSlowdownGetValue();
-    currentCameraFOVValue =
-        defaultCameraFieldOfView + (b - 1) * boostZoomMultiplier - (s - 1) * slowdownZoomMultiplier;
-    // The game fader's zoom (currentFOVModifier) is added here once the game
-    // manager reaches the fader through the game scene manager.
+    const GameManager* gm = gameManager.Get();
+    const SceneManagerGame* scene = gm ? gm->sceneManagerGame.Get() : nullptr;
+    const GameFader* fader = scene ? scene->gameFader.Get() : nullptr;
+    currentCameraFOVValue = defaultCameraFieldOfView + (b - 1) * boostZoomMultiplier -
+                            (s - 1) * slowdownZoomMultiplier + (fader ? fader->currentFOVModifier : 0);
     if (PlaneEngineSound* sound = playerPlaneEngineSound.Get()) {
       sound->SetBoostPitchModifier(b);
       sound->SetSlowdownPitchModifier(s);

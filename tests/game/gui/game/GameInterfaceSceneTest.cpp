@@ -11,6 +11,10 @@
 #include "engine/ui/UIText.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ai/AIPlane.h"
+#include "game/app/SceneManagerGame.h"
+#include "game/camera/GameFader.h"
+#include "game/flight/PlayerInput.h"
+#include "game/progress/GameManager.h"
 #include "game/gui/game/DirectionIndicator.h"
 #include "game/gui/game/DirectionIndicatorSystem.h"
 #include "game/gui/game/GUIGame.h"
@@ -56,6 +60,26 @@ TEST_F(GameInterfaceSceneTest, TheHudComesWithControlAndShowsTheGameItBegins) {
   EXPECT_TRUE(t["tutorialPage"].is_null());
   // The life row is the cap on lives.
   EXPECT_EQ(hud->lifeIndicator.Get() != nullptr, true);
+}
+
+TEST_F(GameInterfaceSceneTest, ThroughTheSceneManagerControlBringsPlayAndTheFadersZoomReachesTheView) {
+  Start("game");
+  auto* gm = Component<game::GameManager>();
+  auto* gui = Component<game::GUIGame>();
+  auto* fader = Component<game::GameFader>();
+  ASSERT_TRUE(gm && gui && fader);
+  auto* scene = engine->CreateEntity("Scene Manager")->AddComponent<game::SceneManagerGame>();
+  scene->guiGame = gui;
+  scene->gameFader = fader;
+  gm->sceneManagerGame = scene;
+  engine->Frame();
+  const game::PlayerInput* input = gm->playerInput.Get();
+  RunUntil([&] { return input->userInputEnabled; }, 300);
+  EXPECT_EQ(gui->guiState, State::game);
+  const float before = input->currentCameraFOVValue;
+  fader->SetFOVModifier(6);
+  engine->Frame();
+  EXPECT_NEAR(input->currentCameraFOVValue - before, 6, 0.5f);  // the boost's and slowdown's share moves a little
 }
 
 TEST_F(GameInterfaceSceneTest, EnemiesOutOfSightGetAnArrowAtTheEdgeOfTheView) {
