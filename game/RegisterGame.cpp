@@ -40,7 +40,6 @@
 #include "game/progress/LevelDefinitions.h"
 #include "game/progress/PlaneDefinitions.h"
 #include "game/world/RegisterWorld.h"
-#include "game/world/WorldTilesStandIn.h"
 
 namespace game {
 
@@ -82,7 +81,6 @@ void RegisterComponents(engine::Registry& r) {
   AICannonOperator::Register(r);
   AIMissileLauncherOperator::Register(r);
   AICannonNoFireZoneSwitch::Register(r);
-  WorldTilesStandIn::Register(r);
   RegisterSoundBehavioursPool(r);
   RegisterCamera(r);
   RegisterApp(r);

@@ -25,7 +25,8 @@
 #include "game/progress/GameManager.h"
 #include "game/progress/LevelDefinitions.h"
 #include "game/sound/SoundManager.h"
-#include "game/world/WorldTilesStandIn.h"
+#include "game/world/AtmoChange.h"
+#include "game/world/WorldTileManager.h"
 
 namespace game {
 
@@ -103,7 +104,8 @@ void AIPlaneManager::AIPlaneShotDown(AIPlane& aiPlaneDown) {
                                enemyAIPlanesToDefeatInCurrentEnemyAIFightLevelPhase) {
     if (AIPlane* boss = GetBossAIPlaneInstance()) boss->CreateAfterTimeout();
     Game::levelPhase = Game::LevelPhase::bossAIFight;
-    // The duel's atmosphere begins here once the game has it.
+    const GameManager* gm = gameManager.Get();
+    if (AtmoChange* atmo = gm ? gm->atmoChange.Get() : nullptr) atmo->EnteredDuel();
   } else if (Game::levelPhase == Game::LevelPhase::bossAIFight) {
     Game::IncrementLevel();
     const GameManager* gm = gameManager.Get();
@@ -112,8 +114,7 @@ void AIPlaneManager::AIPlaneShotDown(AIPlane& aiPlaneDown) {
     Game::levelPhase = Game::LevelPhase::enemyAIFight;
     SetLevelInitialPhase(Game::GetCurrentLevelIndex());
     LevelBeginSoSpawnInitialAIPlaneSetup();
-    // The duel's atmosphere ends here (and, for a level opening with its boss,
-    // begins again) once the game has it.
+    if (AtmoChange* atmo = gm ? gm->atmoChange.Get() : nullptr) atmo->FinishedDuel();
   }
 }
 
@@ -129,7 +130,7 @@ AIPlane* AIPlaneManager::GetCurrentBossAIPlane() const {
 
 glm::vec3 AIPlaneManager::PickPositionForAIPlaneInstantiation() {
   GameManager* gm = gameManager.Get();
-  WorldTilesStandIn* world = gm ? gm->worldTileManager.Get() : nullptr;
+  WorldTileManager* world = gm ? gm->worldTileManager.Get() : nullptr;
   const PlayerPlane* pp = gm ? gm->playerPlane.Get() : nullptr;
   const PlayerInput* input = gm ? gm->playerInput.Get() : nullptr;
   const FlightModel* player = input ? input->flightModel.Get() : nullptr;

@@ -33,7 +33,8 @@
 #include "game/progress/LevelDefinitions.h"
 #include "game/sound/SoundAlert.h"
 #include "game/sound/SoundManager.h"
-#include "game/world/WorldTilesStandIn.h"
+#include "game/world/AtmoChange.h"
+#include "game/world/WorldTileManager.h"
 
 namespace game {
 
@@ -56,6 +57,7 @@ void GameManager::GameBegin(bool completelyNewCampaign) {
     if (const int first = NewGameLevel(); first != 1) {
       Game::level = first;
       if (ai) ai->SetLevelInitialPhase(first - 1);
+      if (AtmoChange* atmo = atmoChange.Get()) atmo->ShowLevelLookAtOnce();
     }
     Game::StatsAddGame();
     if (ai) ai->NewGameAIPlaneSetup();
@@ -258,6 +260,7 @@ void GameManager::Register(engine::Registry& r) {
       .Field("gameIndependents", &GameManager::gameIndependents)
       .Field("cannon", &GameManager::cannon)
       .Field("missileLauncher", &GameManager::missileLauncher)
+      .Field("atmoChange", &GameManager::atmoChange)
       .Field("gameObjectPool", &GameManager::gameObjectPool)
       .Field("levelDefinitions", &GameManager::levelDefinitions)
       .Field("aiPlaneManager", &GameManager::aiPlaneManager)

@@ -18,6 +18,7 @@ namespace game {
 
 class AIPlane;
 class AIPlaneManager;
+class AtmoChange;
 class Cannon;
 class DirectionIndicatorSystem;
 class GUIGame;
@@ -31,18 +32,19 @@ class Player;
 class PlayerInput;
 class PlayerPlane;
 class SoundManager;
-class WorldTilesStandIn;
+class WorldTileManager;
 
 class GameManager : public engine::Component {
  public:
   engine::Handle<GameIndependents> gameIndependents;  // the one-shot effects
   engine::Handle<Cannon> cannon;  // shared by the ground guns
   engine::Handle<MissileLauncher> missileLauncher;
+  engine::Handle<AtmoChange> atmoChange;  // the sky's changes at duels and levels
   engine::Handle<GameObjectPool> gameObjectPool;
   engine::Handle<LevelDefinitions> levelDefinitions;
   engine::Handle<AIPlaneManager> aiPlaneManager;
   engine::Handle<SceneManagerGame> sceneManagerGame;  // the way to the interface
-  engine::Handle<WorldTilesStandIn> worldTileManager;  // where AI planes are born
+  engine::Handle<WorldTileManager> worldTileManager;  // where AI planes are born
   engine::Handle<SoundManager> soundManager;
   engine::Handle<Player> player;
   engine::Handle<PlayerPlane> playerPlane;

@@ -55,21 +55,36 @@ void AtmoChange::EnteredDuel() {
   StartRoutine(FadeCoroutine(duelColor, duelColor));
 }
 
-void AtmoChange::FinishedDuel() {
+const LevelAtmo* AtmoChange::CurrentLevelAtmo() {
   const int index = Game::level - 1;
-  if (index < 0 || index >= static_cast<int>(levelAtmo.size())) {
-    // A scene made without the level's look keeps the one it has.
-    if (!missingLevelReported_)
-      Debug::LogWarning("AtmoChange has no levelAtmo entry for level " + std::to_string(Game::level), &entity());
-    missingLevelReported_ = true;
-    return;
-  }
-  const LevelAtmo& atmo = levelAtmo[static_cast<size_t>(index)];
-  if (engine::Entity* rain = rainSystem.Get()) rain->SetActive(atmo.rain);
+  if (index >= 0 && index < static_cast<int>(levelAtmo.size())) return &levelAtmo[static_cast<size_t>(index)];
+  // A scene made without the level's look keeps the one it has.
+  if (!missingLevelReported_)
+    Debug::LogWarning("AtmoChange has no levelAtmo entry for level " + std::to_string(Game::level), &entity());
+  missingLevelReported_ = true;
+  return nullptr;
+}
+
+void AtmoChange::FinishedDuel() {
+  const LevelAtmo* atmo = CurrentLevelAtmo();
+  if (!atmo) return;
+  if (engine::Entity* rain = rainSystem.Get()) rain->SetActive(atmo->rain);
   StopAllRoutines();
-  desiredCameraBgColor = atmo.levelAtmoColor;
-  desiredFogColor = atmo.levelAtmoColor;
+  desiredCameraBgColor = atmo->levelAtmoColor;
+  desiredFogColor = atmo->levelAtmoColor;
   StartRoutine(FadeCoroutine(desiredCameraBgColor, desiredFogColor));
+}
+
+void AtmoChange::ShowLevelLookAtOnce() {
+  const LevelAtmo* atmo = CurrentLevelAtmo();
+  if (!atmo) return;
+  if (engine::Entity* rain = rainSystem.Get()) rain->SetActive(atmo->rain);
+  StopAllRoutines();
+  desiredCameraBgColor = atmo->levelAtmoColor;
+  desiredFogColor = atmo->levelAtmoColor;
+  t = 1;
+  SetCameraBgColor(ToColor32(desiredCameraBgColor));
+  SetFogColor(ToColor32(desiredFogColor));
 }
 
 void AtmoChange::RecordInitialColors() {

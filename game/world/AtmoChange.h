@@ -38,6 +38,9 @@ class AtmoChange : public engine::Component {
   void EnteredDuel();
   // After the level has risen: Game::level is the new one.
   void FinishedDuel();
+  // The current level's look and rain at once, no fade: a run that opens on a
+  // later level begins under its sky.
+  void ShowLevelLookAtOnce();
   void SetCameraBgColor(const glm::u8vec4& color);
   void SetFogColor(const glm::u8vec4& color);
 
@@ -48,6 +51,8 @@ class AtmoChange : public engine::Component {
 
  private:
   void RecordInitialColors();
+  // The current level's entry, or null (reported once) when the scene has none.
+  const LevelAtmo* CurrentLevelAtmo();
   engine::Routine FadeCoroutine(glm::vec4 toCameraBg, glm::vec4 toFog);
 
   bool missingLevelReported_ = false;

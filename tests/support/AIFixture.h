@@ -1,7 +1,7 @@
 // The AI's side of a game scene, small: tests/data/game/scenes/ai_side.json
-// with the game's pool (4 parachutes, 2 gems), effects and sound manager, the
-// world stand-in, a still player plane (ai_test_player, 3 hit points) at its
-// flight level (y 30) at the origin, a main camera behind it looking along -z,
+// with the game's pool (4 parachutes, 2 gems), effects and sound manager, a
+// 5 x 5 world of 150-unit tiles with its borders 675 out, a still player
+// plane (ai_test_player, 3 hit points) at its flight level (y 30) at the origin, a main camera behind it looking along -z,
 // and the real slot template eight times: enemies 1-5 (timeout 1 s, shifts
 // 0, 0.5, 1, 1.5, 2), a boss (1 s) and two free planes (1 s, shifts 0 and
 // 0.5). Close is 100, distant 400. Every level's planes are still, of one hit

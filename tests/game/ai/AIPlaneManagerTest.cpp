@@ -13,6 +13,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "game/flight/PlayerPlane.h"
+#include "game/world/WorldTile.h"
+#include "game/world/WorldTileManager.h"
 #include "tests/support/AIFixture.h"
 
 namespace game {
@@ -170,14 +172,15 @@ TEST_F(AIPlaneManagerTest, ThePlayersGunTakesTheGameFromTheEnemyToTheBossToTheNe
   EXPECT_TRUE(Game::playerAlive);
 }
 
-// A copy of the random source predicts the world's 25 candidates (two draws
-// each). The birth place is the first candidate strictly between the two
+// A copy of the random source predicts the world's 25 candidates (a tile
+// each, one draw). The birth place is the first candidate strictly between the two
 // distances and strictly inside the camera's angle, and not one of the last
 // three picks; with none, the 25th. Each case names the grid cells it accepts
 // (the player at its cell's centre, the camera 20 behind it looking along -z).
 TEST_F(AIPlaneManagerTest, ABirthPlaceIsTheFirstFittingCandidateElseTheTwentyFifth) {
   Start([](Json& s) { Levels(s)[0]["aiPlanePrefabs"] = Json::array(); });
   PlayerPlane& pp = *gm->playerPlane.Get();
+  const WorldTileManager& world = *gm->worldTileManager.Get();
   const engine::Transform& camera = gm->playerInput->mainCamera->transform();
   const glm::vec3 ahead(0, 30, -150), left(-150, 30, -150), right(150, 30, -150);
   const float angleLeft = engine::Transform::Angle(camera.forward(), left - camera.position());
@@ -209,9 +212,8 @@ TEST_F(AIPlaneManagerTest, ABirthPlaceIsTheFirstFittingCandidateElseTheTwentyFif
       engine::Random predicted = engine->random();
       std::vector<glm::vec3> candidates;
       for (int k = 0; k < AIPlaneManager::attemptsToFindSpawnAheadAIPlaneBirthplace; ++k) {
-        const float x = static_cast<float>(predicted.Range(-4, 5)) * 150;
-        const float z = static_cast<float>(predicted.Range(-4, 5)) * 150;
-        candidates.emplace_back(x, 30, z);
+        const glm::vec3 tile = world.tiles[static_cast<size_t>(predicted.Range(0, world.tilesCount))]->transform().position();
+        candidates.emplace_back(tile.x, 30, tile.z);
       }
       size_t expected = candidates.size() - 1;
       for (size_t k = 0; k < candidates.size(); ++k)
@@ -222,10 +224,7 @@ TEST_F(AIPlaneManagerTest, ABirthPlaceIsTheFirstFittingCandidateElseTheTwentyFif
       for (const glm::vec3& cell : c.shown) shown += std::count(candidates.begin(), candidates.end(), cell) > 0 ? 1 : 0;
       const auto before = manager().lastPickedAIPlanePos;
       engine::Random consumed = engine->random();
-      for (size_t k = 0; k <= expected; ++k) {
-        consumed.Range(-4, 5);
-        consumed.Range(-4, 5);
-      }
+      for (size_t k = 0; k <= expected; ++k) consumed.Range(0, world.tilesCount);
       const glm::vec3 got = manager().PickPositionForAIPlaneInstantiation();
       ASSERT_EQ(got, candidates[expected]) << "trial " << trial;
       EXPECT_EQ(std::memcmp(engine->random().state(), consumed.state(), 4 * sizeof(uint32_t)), 0)

@@ -33,7 +33,8 @@
 #include "game/ai/AIPredictCollision.h"
 #include "game/ai/AIPredictCollisionSection.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/world/WorldTilesStandIn.h"
+#include "game/world/AtmoChange.h"
+#include "game/world/WorldTileManager.h"
 #include "game/camera/CameraBaseFOV.h"
 #include "game/camera/CameraFrustum.h"
 #include "game/camera/Follow.h"
@@ -275,7 +276,7 @@ TEST_F(GameSceneTest, CataloguePlanesCarryTheirWeaponsAndVolumes) {
 // The player's side and the AI's: eight slots of one template in the
 // manager's order (three enemies, the boss, four free planes) with their
 // kinds, timeouts and shifts, engines quiet enough that all seven that can
-// fly at once stay below the player's, the world stand-in and its border.
+// fly at once stay below the player's, the world and its borders.
 TEST_F(GameSceneTest, TheGameSceneHasThePlayersSideAndEightAISlots) {
   BeginRun(*engine, "game");
   engine->RunFrames(2);
@@ -329,15 +330,22 @@ TEST_F(GameSceneTest, TheGameSceneHasThePlayersSideAndEightAISlots) {
     if (slots[n].first != Kind::bossAIPlane) engines += a.aiPlaneEngineSound->defaultPlaneEngineSoundVolume;
   }
   EXPECT_LT(engines, engineSound->defaultPlaneEngineSoundVolume);
-  const WorldTilesStandIn& world = *gm->worldTileManager.Get();
+  const WorldTileManager& world = *gm->worldTileManager.Get();
   ASSERT_EQ(world.borders.size(), 4u);
   for (const auto& b : world.borders) EXPECT_EQ(engine->layers().LayerToName(b->layer), "World Border");
   auto* physics = engine->GetSubsystem<engine::PhysicsWorld>();
   const int border = engine->layers().NameToLayer("World Border"), cycle = engine->layers().NameToLayer("AI Plane Cycle");
+  // The borders meet the free planes' cycle volumes and the locators (the
+  // player's, the camera's, the tiles' and the balloons'), nothing else; the
+  // locators never meet a structure.
+  const int locators = engine->layers().NameToLayer("Locators");
   for (int l = 0; l < engine->layers().count(); ++l) {
     EXPECT_EQ(physics->GetLayerCollision(cycle, l), l == border) << engine->layers().LayerToName(l);
-    EXPECT_EQ(physics->GetLayerCollision(border, l), l == cycle) << engine->layers().LayerToName(l);
+    EXPECT_EQ(physics->GetLayerCollision(border, l), l == cycle || l == locators) << engine->layers().LayerToName(l);
+    EXPECT_EQ(physics->GetLayerCollision(locators, l), l == border || l == locators) << engine->layers().LayerToName(l);
   }
+  EXPECT_EQ(world.tilesCount, world.columns * world.rows);
+  EXPECT_EQ(gm->atmoChange->gameManager.Get(), gm);
 }
 
 // The level table's opponents: 1, 2, 2, 3, 3, 3 enemies at once, lists that
