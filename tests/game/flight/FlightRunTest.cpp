@@ -85,13 +85,14 @@ TEST(FlightRunTest, HeadlessRunWithAnInputScriptShowsTheFlightInTheTrace) {
     ASSERT_EQ(trace[k]["player"]["position"][1].get<float>(), last[1].get<float>()) << "frame " << k;
 }
 
-// Steered into a mast: the plane breaks there, the next one comes 2 s later
-// at the same place and heading and blinks for its first 2 s; the parts of
-// the wreck fall and settle meanwhile.
-TEST(FlightRunTest, SteeredIntoAMastThePlaneBreaksAndTheNextComesTwoSecondsLater) {
+// Steered into a structure: the plane breaks there and the structure comes
+// down in the same frame, the next plane comes 2 s later at the same place and
+// heading and blinks for its first 2 s; the parts of the wreck fall and settle
+// meanwhile.
+TEST(FlightRunTest, SteeredIntoAStructureThePlaneBreaksAndTheNextComesTwoSecondsLater) {
   testsupport::TempDir dir;
   std::string output;
-  ASSERT_EQ(testsupport::RunWingover({"--headless", "--scene", "game", "--seconds", "14", "--seed", "3",
+  ASSERT_EQ(testsupport::RunWingover({"--headless", "--scene", "game", "--seconds", "16", "--seed", "3",
                                       "--input-script", std::string(WINGOVER_TEST_DATA_DIR) + "/game/mast.script",
                                       "--trace", dir.File("trace.jsonl"), "--prefs", dir.File("prefs.db")},
                                      &output),
@@ -100,10 +101,10 @@ TEST(FlightRunTest, SteeredIntoAMastThePlaneBreaksAndTheNextComesTwoSecondsLater
   const auto trace = ReadTrace(dir.File("trace.jsonl"));
   size_t broke = 0;
   while (broke < trace.size() && !trace[broke]["player"]["planeBroken"].get<bool>()) ++broke;
-  ASSERT_LT(broke, trace.size()) << "the plane never met the mast";
+  ASSERT_LT(broke, trace.size()) << "the plane never met the structure";
   const auto& wreck = trace[broke]["player"];
-  // within half a plane of the mast's axis
-  EXPECT_LT(std::hypot(wreck["position"][0].get<float>() + 110, wreck["position"][2].get<float>() + 70), 6);
+  EXPECT_EQ(trace[broke - 1]["world"]["collapsedStructures"], 0);
+  EXPECT_EQ(trace[broke]["world"]["collapsedStructures"], 1);
   EXPECT_FALSE(trace[broke - 1]["player"]["invulnerable"].get<bool>());
   EXPECT_EQ(trace[broke + 1]["game"]["lives"], 2);
   EXPECT_FALSE(trace[broke + 1]["game"]["playerAlive"].get<bool>());

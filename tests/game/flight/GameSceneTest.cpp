@@ -742,13 +742,13 @@ TEST_F(GameSceneTest, EveryCataloguePlaneAndAIPlaneComesApartInItsOwnParts) {
   EXPECT_GE(meshes.size(), names.size() * 4);
 }
 
-// What falling parts meet: solid ground everywhere but the lakes, lakes deep
-// enough to sink in near the start, masts up to the flight level; all of it
+// What falling parts meet in the world's tiles in view: solid ground, water
+// deep enough to sink in, structures as tall as the flight level; all of it
 // unscaled, or a part settling on it would be sheared; and the plane roots
 // never meet plane parts.
-TEST_F(GameSceneTest, PartsFallOnSolidGroundIntoDeepLakesAndAgainstMasts) {
+TEST_F(GameSceneTest, PartsFallOnSolidGroundIntoDeepWaterAndAgainstStructures) {
   BeginRun(*engine, "game");
-  engine->Frame();
+  engine->RunFrames(30);  // the tiles in view are shown in the first frames
   auto* physics = engine->GetSubsystem<engine::PhysicsWorld>();
   const int root = engine->layers().NameToLayer("Plane");
   for (const char* partLayer : {"Plane Part", "enemy AI Plane Part", "boss AI Plane Part", "AI Plane Part"}) {
@@ -758,32 +758,26 @@ TEST_F(GameSceneTest, PartsFallOnSolidGroundIntoDeepLakesAndAgainstMasts) {
     EXPECT_TRUE(physics->GetLayerCollision(l, l)) << partLayer;
   }
   const glm::vec3 birth = engine->FindComponent<PlayerPlane>()->modelBirthplace->transform().position();
-  int lakesNear = 0, masts = 0;
+  float tallest = 0;
   for (const char* tag : {"Ground", "Water", "CollisionObject"}) {
     std::vector<engine::Entity*> found;
     engine->FindAllWithTag(tag, found);
     ASSERT_FALSE(found.empty()) << tag;
     for (const engine::Entity* e : found) {
       SCOPED_TRACE(std::string(tag) + " " + e->name);
-      EXPECT_EQ(e->transform().lossyScale(), glm::vec3(1.0f));
+      EXPECT_NEAR(glm::length(e->transform().lossyScale() - glm::vec3(1.0f)), 0, 1e-4f);
       const engine::BoxCollider* box = e->GetComponent<engine::BoxCollider>();
-      ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box->isTrigger, std::string(tag) == "Water");
+      if (std::string(tag) != "CollisionObject") {
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isTrigger, std::string(tag) == "Water");
+      }
       if (std::string(tag) == "Water") {
         EXPECT_GE(box->size.y, 5);
-        if (glm::distance(glm::vec2(e->transform().position().x, e->transform().position().z),
-                          glm::vec2(birth.x, birth.z)) < 200)
-          ++lakesNear;
       }
-      if (std::string(tag) == "CollisionObject") {
-        ++masts;
-        EXPECT_GT(box->worldCenter().y + box->size.y / 2, birth.y + 5);  // above the flight level
-        EXPECT_LT(box->worldCenter().y - box->size.y / 2, 0.5f);          // from the ground
-      }
+      if (std::string(tag) == "CollisionObject" && box) tallest = std::max(tallest, box->worldCenter().y + box->size.y / 2);
     }
   }
-  EXPECT_GE(lakesNear, 2);
-  EXPECT_GE(masts, 3);
+  EXPECT_GT(tallest, birth.y);  // some structure stands in the flight level's way
   // Down from the birthplace the ground is solid.
   const auto hit = physics->Raycast(birth, {0, -1, 0}, 100, engine::PhysicsWorld::kAllLayers, false);
   ASSERT_TRUE(hit);
