@@ -95,7 +95,12 @@ void Collectable::OnTriggerEnter(engine::Collider& other) {
   // The flash in pickupFxColor comes with the game scene manager's screen fader.
   if (ItemPickupEffect* fx = itemPickupEffect.Get()) fx->Play(false);
   StopSparkle();
-  if (CollectablePlaceholder* placeholder = parentPlaceholder.Get()) placeholder->ItemPickedUpFromThisPlaceholder();
+  if (CollectablePlaceholder* placeholder = parentPlaceholder.Get()) {
+    placeholder->ItemPickedUpFromThisPlaceholder();
+    // Its last 1.5 s are its own: a tile hidden meanwhile would stop them and
+    // keep the gem out of the pool for good.
+    if (pool) transform().SetParent(&pool->entity().transform(), true);
+  }
   StartRoutine(ExitGameplayAfterTimeout());
 }
 

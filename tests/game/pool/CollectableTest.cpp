@@ -106,5 +106,26 @@ TEST_F(CollectableTest, APlaceholderRefillsOnlyAfterOneMoreKill) {
   EXPECT_FALSE(full->itemPresent);
 }
 
+// A gem taken from a tile's place whose tile hides before the gem's last
+// 1.5 s are over still goes home, and the pool can give it out again.
+TEST_F(CollectableTest, AGemTakenOnATileThatHidesStillGoesHome) {
+  engine::Entity* tile = engine->CreateEntity("Tile Model");
+  CollectablePlaceholder* p = Placeholder();
+  p->transform().SetParent(&tile->transform());
+  ASSERT_TRUE(p->itemPresent);
+  Collectable* c = p->placedCollectable.Get();
+  ASSERT_NE(c, nullptr);
+  engine::Entity* probe = Probe(&c->entity(), "Player");
+  Step();
+  engine->DestroyImmediate(probe);
+  ASSERT_EQ(Game::playerAssets.credits, 1);
+  Seconds(0.5);
+  tile->SetActive(false);  // the camera has left the tile
+  Seconds(1.1);
+  EXPECT_FALSE(InPlay(*c));
+  EXPECT_EQ(c->transform().localScale(), c->initialScale);
+  EXPECT_EQ(DropGem(), c);
+}
+
 }  // namespace
 }  // namespace game
