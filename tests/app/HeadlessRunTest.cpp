@@ -115,23 +115,35 @@ TEST(HeadlessRun, BadFlagsAndBadInputGetClearMessages) {
 }
 
 // --level 6: the new game opens the last level as the first would open it,
-// with its enemies, and no level counts as reached.
+// with its enemies, and no level counts as reached; from the first frame the
+// sky is that level's, and the rain falls on a rain level (5).
 TEST(HeadlessRun, TheLevelFlagStartsTheNewGameThere) {
-  testsupport::TempDir dir;
-  std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--level", "6", "--seconds", "2", "--trace", dir.File("t.jsonl"), "--prefs",
-                         dir.File("p.db")},
-                        &out),
-            0)
-      << out;
-  std::istringstream lines(testsupport::ReadFile(dir.File("t.jsonl")));
-  std::string first;
-  std::getline(lines, first);
-  const nlohmann::json game = nlohmann::json::parse(first)["game"];
-  EXPECT_EQ(game["level"], 6);
-  EXPECT_EQ(game["levelPhase"], "enemyAIFight");
-  EXPECT_EQ(testsupport::StoredInt(dir.File("p.db"), "stats_sixthlevelreached", 0), 0);
-  EXPECT_EQ(testsupport::StoredInt(dir.File("p.db"), "stats_games", 0), 1);
+  struct Case {
+    int level;
+    const char* fogColor;
+    bool raining;
+  };
+  for (const Case c : {Case{6, "#E6CFA4", false}, Case{5, "#77889A", true}}) {
+    SCOPED_TRACE(c.level);
+    testsupport::TempDir dir;
+    std::string out;
+    ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--level", std::to_string(c.level), "--seconds", "2",
+                           "--trace", dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
+                          &out),
+              0)
+        << out;
+    std::istringstream lines(testsupport::ReadFile(dir.File("t.jsonl")));
+    std::string first;
+    std::getline(lines, first);
+    const nlohmann::json frame = nlohmann::json::parse(first);
+    const nlohmann::json& game = frame["game"];
+    EXPECT_EQ(game["level"], c.level);
+    EXPECT_EQ(game["levelPhase"], "enemyAIFight");
+    EXPECT_EQ(frame["world"]["fogColor"], c.fogColor);
+    EXPECT_EQ(frame["world"]["raining"], c.raining);
+    EXPECT_EQ(testsupport::StoredInt(dir.File("p.db"), "stats_sixthlevelreached", 0), 0);
+    EXPECT_EQ(testsupport::StoredInt(dir.File("p.db"), "stats_games", 0), 1);
+  }
 }
 
 }  // namespace
