@@ -7,6 +7,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -92,6 +93,9 @@ void AutoPilot::Look(engine::Engine& engine, const glm::vec3& from) {
       if (!mesh || !mesh->enabled()) continue;
       list = &missiles_;
     } else if (tag == obstacleTag_) {
+      // A structure is in the way only if it stands as tall as the flight level.
+      if (const auto* box = e->GetComponent<engine::BoxCollider>())
+        if (box->worldCenter().y + box->size.y * e->transform().lossyScale().y / 2 < from.y - kLevelBand) continue;
       list = &obstacles_;
     } else {
       continue;
