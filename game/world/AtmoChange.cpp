@@ -55,33 +55,29 @@ void AtmoChange::EnteredDuel() {
   StartRoutine(FadeCoroutine(duelColor, duelColor));
 }
 
-const LevelAtmo* AtmoChange::CurrentLevelAtmo() {
+bool AtmoChange::TakeLevelLook() {
   const int index = Game::level - 1;
-  if (index >= 0 && index < static_cast<int>(levelAtmo.size())) return &levelAtmo[static_cast<size_t>(index)];
-  // A scene made without the level's look keeps the one it has.
-  if (!missingLevelReported_)
-    Debug::LogWarning("AtmoChange has no levelAtmo entry for level " + std::to_string(Game::level), &entity());
-  missingLevelReported_ = true;
-  return nullptr;
+  if (index < 0 || index >= static_cast<int>(levelAtmo.size())) {
+    // A scene made without the level's look keeps the one it has.
+    if (!missingLevelReported_)
+      Debug::LogWarning("AtmoChange has no levelAtmo entry for level " + std::to_string(Game::level), &entity());
+    missingLevelReported_ = true;
+    return false;
+  }
+  const LevelAtmo& atmo = levelAtmo[static_cast<size_t>(index)];
+  if (engine::Entity* rain = rainSystem.Get()) rain->SetActive(atmo.rain);
+  StopAllRoutines();
+  desiredCameraBgColor = atmo.levelAtmoColor;
+  desiredFogColor = atmo.levelAtmoColor;
+  return true;
 }
 
 void AtmoChange::FinishedDuel() {
-  const LevelAtmo* atmo = CurrentLevelAtmo();
-  if (!atmo) return;
-  if (engine::Entity* rain = rainSystem.Get()) rain->SetActive(atmo->rain);
-  StopAllRoutines();
-  desiredCameraBgColor = atmo->levelAtmoColor;
-  desiredFogColor = atmo->levelAtmoColor;
-  StartRoutine(FadeCoroutine(desiredCameraBgColor, desiredFogColor));
+  if (TakeLevelLook()) StartRoutine(FadeCoroutine(desiredCameraBgColor, desiredFogColor));
 }
 
 void AtmoChange::ShowLevelLookAtOnce() {
-  const LevelAtmo* atmo = CurrentLevelAtmo();
-  if (!atmo) return;
-  if (engine::Entity* rain = rainSystem.Get()) rain->SetActive(atmo->rain);
-  StopAllRoutines();
-  desiredCameraBgColor = atmo->levelAtmoColor;
-  desiredFogColor = atmo->levelAtmoColor;
+  if (!TakeLevelLook()) return;
   t = 1;
   SetCameraBgColor(ToColor32(desiredCameraBgColor));
   SetFogColor(ToColor32(desiredFogColor));

@@ -51,8 +51,9 @@ class AtmoChange : public engine::Component {
 
  private:
   void RecordInitialColors();
-  // The current level's entry, or null (reported once) when the scene has none.
-  const LevelAtmo* CurrentLevelAtmo();
+  // Rain and the desired colours from the current level's entry, the running
+  // fade stopped; false (reported once) when the scene has no entry for it.
+  bool TakeLevelLook();
   engine::Routine FadeCoroutine(glm::vec4 toCameraBg, glm::vec4 toFog);
 
   bool missingLevelReported_ = false;
