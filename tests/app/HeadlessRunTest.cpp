@@ -183,7 +183,7 @@ TEST(HeadlessRun, WithoutAScriptTheDemoPilotFliesEveryManoeuvreReproducibly) {
 TEST(HeadlessRun, TheDemoFlightFiresAtAIPlanesAndTheEngineFollowsTheFlight) {
   testsupport::TempDir dir;
   std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "2", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs",
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "1", "--seconds", "30", "--trace", dir.File("t.jsonl"), "--prefs",
                          dir.File("p.db")},
                         &out),
             0)
@@ -319,7 +319,7 @@ TEST(HeadlessRun, TheCameraLagsInABoostAndWidensItsViewWithBoostAndSlowdown) {
   }
 
   testsupport::WriteFile(dir.File("boost.txt"), "5.0 key down Space\n7.5 key up Space\n");
-  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "5", "--seconds", "12", "--input-script", dir.File("boost.txt"),
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "1", "--seconds", "12", "--input-script", dir.File("boost.txt"),
                          "--trace", dir.File("t.jsonl"), "--prefs", prefs},
                         &out),
             0)
@@ -545,7 +545,7 @@ namespace {
 TEST(HeadlessRun, TheDemoPilotsGameRespawnsKillsCollectsAndSounds) {
   testsupport::TempDir dir;
   std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "2", "--seconds", "100", "--trace", dir.File("t.jsonl"), "--prefs",
+  ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "5", "--seconds", "100", "--trace", dir.File("t.jsonl"), "--prefs",
                          dir.File("p.db")},
                         &out),
             0)

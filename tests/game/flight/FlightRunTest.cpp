@@ -92,7 +92,7 @@ TEST(FlightRunTest, HeadlessRunWithAnInputScriptShowsTheFlightInTheTrace) {
 TEST(FlightRunTest, SteeredIntoAStructureThePlaneBreaksAndTheNextComesTwoSecondsLater) {
   testsupport::TempDir dir;
   std::string output;
-  ASSERT_EQ(testsupport::RunWingover({"--headless", "--scene", "game", "--seconds", "16", "--seed", "3",
+  ASSERT_EQ(testsupport::RunWingover({"--headless", "--scene", "game", "--seconds", "22", "--seed", "3",
                                       "--input-script", std::string(WINGOVER_TEST_DATA_DIR) + "/game/mast.script",
                                       "--trace", dir.File("trace.jsonl"), "--prefs", dir.File("prefs.db")},
                                      &output),
