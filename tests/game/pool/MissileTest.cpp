@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -216,7 +217,12 @@ namespace {
 
 // The gem's cyan and the missile's white body and trail, on the game's grass and sky.
 bool GemColoured(glm::ivec3 c) { return c.g > 150 && c.b > 130 && c.r < 120; }
-bool Whitish(glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+// Light and nearly grey: the trail over any ground of the world, not the
+// yellow or green fields nor the earth beneath it.
+bool TrailGrey(glm::ivec3 c) {
+  const int lo = std::min({c.r, c.g, c.b}), hi = std::max({c.r, c.g, c.b});
+  return lo > 150 && hi - lo < 60;
+}
 int Count(const engine::RgbImage& img, bool (*what)(glm::ivec3)) {
   int n = 0;
   for (int y = 0; y < img.height; ++y)
@@ -226,7 +232,7 @@ int Count(const engine::RgbImage& img, bool (*what)(glm::ivec3)) {
 
 // The game scene as drawn, offscreen, a few seconds in: the gems on their
 // placeholders round the start, and a missile launched beside the player
-// with its trail behind it. Set WINGOVER_SAVE_PICTURES to a folder to keep it.
+// with its trail behind it, over the world's fields. Set WINGOVER_SAVE_PICTURES to a folder to keep it.
 TEST(MissilePicture, AMissileItsTrailAndTheGemsOnTheirPlaceholdersShow) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::PreferenceStore prefs;  // in memory
@@ -250,8 +256,9 @@ TEST(MissilePicture, AMissileItsTrailAndTheGemsOnTheirPlaceholdersShow) {
   ASSERT_TRUE(renderer->ReadFrame(before));
   engine::Entity* locator = &gm->player->playerLocator->entity();
   const glm::vec3 at = locator->transform().position();
+  const glm::vec3 launch = at + glm::vec3(-35, 0, 0);
   // From 35 off to one side, across the view: it turns in towards the plane.
-  ASSERT_TRUE(gm->missileLauncher->Fire(at + glm::vec3(-35, 0, 0), engine::Transform::QuatFromEuler({0, 0, 0}),
+  ASSERT_TRUE(gm->missileLauncher->Fire(launch, engine::Transform::QuatFromEuler({0, 0, 0}),
                                         nullptr, locator));
   e->RunFrames(20);
   const engine::Camera* camera = gm->playerInput->mainCamera.Get();
@@ -267,7 +274,21 @@ TEST(MissilePicture, AMissileItsTrailAndTheGemsOnTheirPlaceholdersShow) {
   }
   EXPECT_TRUE(gm->missileLauncher->launchedMissile->InFlight());
   EXPECT_GT(Count(before, GemColoured), 200);
-  EXPECT_GT(Count(after, Whitish), Count(before, Whitish) + 150);
+  // Along the way from the launch to the missile, its trail: grey pixels
+  // within a few of the line, far more than the ground there had before.
+  auto pixel = [&](const glm::vec3& v) { return glm::vec2(v.x * after.width, (1 - v.y) * after.height); };
+  const glm::vec2 from = pixel(camera->WorldToViewportPoint(launch)), to = pixel(onScreen);
+  auto nearTheWay = [&](const engine::RgbImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const glm::vec2 p(x, y), d = to - from;
+        const float t = std::clamp(glm::dot(p - from, d) / std::max(glm::dot(d, d), 1.0f), 0.0f, 1.0f);
+        n += glm::distance(p, from + d * t) < 5 && TrailGrey(img.At(x, y)) ? 1 : 0;
+      }
+    return n;
+  };
+  EXPECT_GT(nearTheWay(after), nearTheWay(before) + 100) << nearTheWay(after) << " " << nearTheWay(before);
   e.reset();
   SetPreferenceStore(nullptr);
 }
