@@ -9,8 +9,11 @@
 #include <string>
 
 #include "app/EngineSetup.h"
+#include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/RegisterGame.h"
 #include "game/app/AppManager.h"
@@ -58,6 +61,40 @@ TEST(AutoPilot, TapsThroughAnOpenTutorialAndTheGameRunsOn) {
   EXPECT_EQ(engine->time().timeScale, 1);
   engine.reset();
   game::SetPreferenceStore(nullptr);
+}
+
+// A structure right beside the plane is flown round only when it stands as
+// tall as the flight level (12 below it counts); lower roofs are flown over.
+TEST(AutoPilot, SteersRoundOnlyStructuresThatReachTheFlightLevel) {
+  struct Case {
+    float centreY, sizeY, scaleY;
+    bool avoided;
+  };
+  // The plane flies at 25: a top below 13 is under it.
+  const Case cases[] = {
+      {2, 4, 1, false},    // a hut, top at 4
+      {10, 40, 1, true},   // a tower, top at 30
+      {2, 4, 5, false},    // scaled up, top at 12
+      {2, 4, 6, true},     // a little taller, top at 14: within the band
+      {30, 4, 1, true},    // hanging at the flight level
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "centre " << c.centreY << " size " << c.sizeY << " scale " << c.scaleY);
+    auto engine = testsupport::MakeEngine();
+    app::InstallEngineLayers(*engine, app::EngineSetup{});
+    auto* pilot = engine->AddSubsystem(std::make_unique<app::AutoPilot>(*engine->GetSubsystem<engine::Input>(), 1));
+    engine::Entity* player = engine->CreateEntity("Player");
+    player->tag = "Player";
+    player->transform().SetPosition({0, 25, 0});
+    engine::Entity* structure = engine->CreateEntity("Structure");
+    structure->tag = "CollisionObject";
+    structure->transform().SetPosition({0, 0, 10});
+    structure->transform().SetLocalScale({1, c.scaleY, 1});
+    structure->AddComponent<engine::BoxCollider>()->size = {4, c.sizeY, 4};
+    structure->GetComponent<engine::BoxCollider>()->center = {0, c.centreY / c.scaleY, 0};
+    engine->Frame();
+    EXPECT_EQ(pilot->intent() == app::AutoPilot::Intent::Avoiding, c.avoided);
+  }
 }
 
 }  // namespace
