@@ -94,18 +94,14 @@ engine::Routine AICannonOperator::FireCoroutine(float fireDelayed) {
   Cannon* cannon = gm ? gm->cannon.Get() : nullptr;
   if (!cannon || !cannon->Fire(transform().position(), transform().rotation(), 0, 0, Bullet::BulletOwner::AI))
     co_return;
-  const uint64_t frame = engine().time().frameCount;
-  shotsInFrame_ = shotFrame_ == frame ? shotsInFrame_ + 1 : 1;
-  shotFrame_ = frame;
+  shots_.Count(engine().time().frameCount);
   if (playSound)
     if (SoundManager* sound = gm->soundManager.Get())
       sound->Play(SoundManager::soundId::bulletFireTank, slightlyLowerVolume ? 0.5f : 1.0f);
   MakeSomeSmoke();
 }
 
-int AICannonOperator::ShotsThisFrame() const {
-  return shotFrame_ == engine().time().frameCount ? shotsInFrame_ : 0;
-}
+int AICannonOperator::ShotsThisFrame() const { return shots_.In(engine().time().frameCount); }
 
 void AICannonOperator::MakeSomeSmoke() {
   const GameManager* gm = gameManager.Get();

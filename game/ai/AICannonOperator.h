@@ -6,10 +6,9 @@
 // sixth level it may switch, once, to harder settings.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ai/FrameShots.h"
 #include "game/ai/MuzzleSmoke.h"
 #include "game/progress/DataTypes.h"
 
@@ -77,8 +76,7 @@ class AICannonOperator : public engine::Component {
   engine::Routine SmokeLifetimeCoroutine(unsigned ticket);
 
   MuzzleSmoke smoke_;
-  uint64_t shotFrame_ = 0;
-  int shotsInFrame_ = 0;
+  FrameShots shots_;
 };
 
 }  // namespace game

@@ -60,18 +60,14 @@ engine::Routine AIMissileLauncherOperator::FireCoroutine(float fireDelayed) {
   if (!launcher || !locator ||
       !launcher->Fire(transform().position(), transform().rotation(), &entity(), &locator->entity()))
     co_return;
-  const uint64_t frame = engine().time().frameCount;
-  shotsInFrame_ = shotFrame_ == frame ? shotsInFrame_ + 1 : 1;
-  shotFrame_ = frame;
+  shots_.Count(engine().time().frameCount);
   if (playSound)
     if (SoundManager* sound = gm->soundManager.Get())
       sound->Play(SoundManager::soundId::missileFire, slightlyLowerVolume ? 0.5f : 1.0f);
   MakeSomeSmoke();
 }
 
-int AIMissileLauncherOperator::ShotsThisFrame() const {
-  return shotFrame_ == engine().time().frameCount ? shotsInFrame_ : 0;
-}
+int AIMissileLauncherOperator::ShotsThisFrame() const { return shots_.In(engine().time().frameCount); }
 
 void AIMissileLauncherOperator::MakeSomeSmoke() {
   const GameManager* gm = gameManager.Get();

@@ -4,10 +4,9 @@
 // puff at the rail. No cone, no plane mount, and its game manager is its own.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ai/FrameShots.h"
 #include "game/ai/MuzzleSmoke.h"
 
 namespace engine {
@@ -57,8 +56,7 @@ class AIMissileLauncherOperator : public engine::Component {
   engine::Routine SmokeLifetimeCoroutine(unsigned ticket);
 
   MuzzleSmoke smoke_;
-  uint64_t shotFrame_ = 0;
-  int shotsInFrame_ = 0;
+  FrameShots shots_;
 };
 
 }  // namespace game
