@@ -68,6 +68,7 @@ class AISideTest : public ::testing::Test {
     store = std::make_unique<engine::PreferenceStore>();
     store->SetString(game::Game::selectedPlaneKey, "ai_test_player");
     game::SetPreferenceStore(store.get());
+    game::Game::StatsLoad();  // process-wide: from the fresh store, not the last test
     game::Game::selectedPlayerPlaneID.clear();
     game::Game::levelPhase = game::Game::LevelPhase::unset;
     nlohmann::json scene =

@@ -50,6 +50,9 @@ class PlayerSideTest : public ::testing::Test {
     store = std::make_unique<engine::PreferenceStore>();
     if (!plane.empty()) store->SetString(game::Game::selectedPlaneKey, plane);
     game::SetPreferenceStore(store.get());
+    // The statistics are process-wide and only the start-up reads them: taken
+    // from the fresh store here, so no test sees the shots of the one before.
+    game::Game::StatsLoad();
     game::Game::selectedPlayerPlaneID.clear();
     engine = MakeEngine(seed);
     engine->assets().AddDir(std::string(WINGOVER_TEST_DATA_DIR) + "/game");
