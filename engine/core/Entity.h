@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -104,7 +105,8 @@ class Entity : public Object {
   // First descendant (depth first, this entity excluded) with this name.
   Entity* FindChild(const std::string& childName) const;
 
-  bool CompareTag(const std::string& t) const { return tag == t; }
+  // A view, so that a literal longer than a short string never allocates to compare.
+  bool CompareTag(std::string_view t) const { return tag == t; }
   bool live() const { return live_; }
 
   // Called by Transform::SetParent.

@@ -53,6 +53,9 @@ class Transform {
   // keepWorld: the entity stays where it is in the world; otherwise its local values are kept.
   void SetParent(Transform* newParent, bool keepWorld = true);
   int childCount() const { return static_cast<int>(children_.size()); }
+  // Room for `n` children, so that a child that comes and goes in play (a
+  // pooled puff riding on a pooled bullet) never grows the list then.
+  void ReserveChildren(int n) { children_.reserve(n > 0 ? static_cast<size_t>(n) : 0); }
   Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
   const std::vector<Transform*>& children() const { return children_; }
   bool IsChildOf(const Transform* ancestor) const;

@@ -52,6 +52,8 @@ void Bullet::OnCreate() {
   mesh = entity().GetComponentInChildren<engine::MeshRenderer>(true);
   trail = entity().GetComponentInChildren<engine::TrailRenderer>(true);
   if (const engine::TrailRenderer* t = trail.Get()) defaultTrailTime = t->time;
+  // Its end leaves a smoke puff riding on it: room for that child from the start.
+  transform().ReserveChildren(transform().childCount() + 1);
 }
 
 void Bullet::EnterGameplay(const glm::vec3& pos, const glm::quat& rot, float extraSpeed, float extraForwardPosition,

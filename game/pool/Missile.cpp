@@ -88,6 +88,8 @@ void Missile::OnCreate() {
   trail = entity().GetComponentInChildren<engine::TrailRenderer>(true);
   particleSys = entity().GetComponentInChildren<engine::ParticleEmitter>(true);
   if (const engine::TrailRenderer* t = trail.Get()) defaultTrailTime = t->time;
+  // Its end leaves a smoke puff riding on it: room for that child from the start.
+  transform().ReserveChildren(transform().childCount() + 1);
 }
 
 void Missile::EnterGameplay(const glm::vec3& pos, const glm::quat& rot, engine::Entity* launcherOwner,
