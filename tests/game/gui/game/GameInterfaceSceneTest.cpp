@@ -6,6 +6,9 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/UIText.h"
@@ -37,6 +40,23 @@ class GameInterfaceSceneTest : public apptest::AppFixture {
       if (e && e->live())
         if (T* t = e->GetComponent<T>()) return t;
     return nullptr;
+  }
+  // Of the game scene's own (the App Manager's overlay has a "Panel" too).
+  engine::Entity* Named(const std::string& name) {
+    for (const auto& e : engine->entities())
+      if (e && e->live() && e->name == name && e->transform().root()->entity().name != "App Manager") return e.get();
+    return nullptr;
+  }
+  // Where an interface element lies on the screen: x, y, width, height in pixels.
+  glm::vec4 OnScreen(const std::string& name) {
+    const engine::Entity* e = Named(name);
+    if (!e) {
+      ADD_FAILURE() << "no " << name;
+      return {};
+    }
+    const auto* rt = e->GetComponent<engine::RectTransform>();
+    const auto* canvas = e->GetComponentInParent<engine::Canvas>();
+    return rt && canvas ? rt->ScreenRect(canvas->worldToScreen()) : glm::vec4(0);
   }
   bool Has(const nlohmann::json& texts, const std::string& text) {
     for (const auto& t : texts)
@@ -136,6 +156,58 @@ TEST_F(GameInterfaceSceneTest, TheTutorialPagesThroughItsFourPages) {
     EXPECT_EQ(panel->buttons.finish->activeSelf(), page == 3);
     panel->Next();
   }
+}
+
+// A landscape phone's notch on the left and right and its bar at the bottom:
+// the HUD, the pause and game-over layout, the pause button, the tutorial and
+// the screenshot preview's content all keep out of those strips; the dimming
+// behind the preview still covers the whole screen.
+TEST_F(GameInterfaceSceneTest, OnANotchedScreenThePanelsKeepInsideTheSafeArea) {
+  auto* screen = engine->GetSubsystem<engine::Screen>();
+  ASSERT_NE(screen, nullptr);
+  screen->SetSize(1280, 720);  // the canvases' own size: a unit is a pixel
+  screen->SetInsets({50, 22, 50, 0});
+  Start("game");
+  engine->RunFrames(2);
+  auto* gui = Component<game::GUIGame>();
+  ASSERT_NE(gui, nullptr);
+  gui->SetState(State::pause);
+  Component<game::TutorialPanel>()->entity().SetActive(true);
+  engine->RunFrames(30);  // the layout's pop is over
+  const glm::vec4 safe(50, 22, 1180, 698);
+  auto expectSafe = [&](const char* name) {
+    SCOPED_TRACE(name);
+    const glm::vec4 r = OnScreen(name);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(r[i], safe[i], 0.5f);
+  };
+  auto expectInside = [&](const char* name) {
+    SCOPED_TRACE(name);
+    const glm::vec4 r = OnScreen(name);
+    EXPECT_GE(r.x, safe.x - 0.5f);
+    EXPECT_GE(r.y, safe.y - 0.5f);
+    EXPECT_LE(r.x + r.z, safe.x + safe.z + 0.5f);
+    EXPECT_LE(r.y + r.w, safe.y + safe.w + 0.5f);
+  };
+  expectSafe("HUD");
+  expectSafe("Panel");
+  expectInside("Retry");
+  // Fixed-size elements keep their size and their place against the safe edges.
+  const glm::vec4 pause = OnScreen("Pause");
+  EXPECT_NEAR(pause.x + pause.z, 1230 - 28, 0.5f);  // 28 in from the right edge, as designed
+  EXPECT_NEAR(pause.y + pause.w, 720 - 26, 0.5f);
+  EXPECT_NEAR(pause.z, 84, 0.5f);
+  const glm::vec4 tutorial = OnScreen("Tutorial Panel");
+  EXPECT_NEAR(tutorial.x + tutorial.z / 2, 640, 0.5f);  // centred between equal side strips
+  EXPECT_NEAR(tutorial.y + tutorial.w / 2, 22 + 698 / 2.0f, 0.5f);
+  expectInside("Next");
+
+  gui->SetState(State::screenshotPreview);
+  engine->RunFrames(2);
+  expectSafe("Safe Area");
+  for (const char* name : {"Preview", "Share", "Back"}) expectInside(name);
+  const glm::vec4 dimming = OnScreen("Screenshot Preview Panel");
+  EXPECT_NEAR(dimming.z, 1280, 0.5f);
+  EXPECT_NEAR(dimming.w, 720, 0.5f);
 }
 
 TEST_F(GameInterfaceSceneTest, TheFontHasEveryGlyphTheInterfaceWrites) {
