@@ -6,7 +6,8 @@
 // plane and the ground, their missiles home and burst. A shot-down's debris
 // and fireball are asked for every second besides, as the fight in the air
 // asks for them. The seven AI planes fly on the spot and nothing can break, so
-// that every frame is the same kind of frame (no plane is built anew).
+// that every frame is the same kind of frame (no plane is built anew). A
+// fixed count of frames (some 330 s of play), so that runs compare.
 //
 // Counters: allocs_per_frame (our heap allocations; the goal is none),
 // operators (guns and sites enabled and active, as the trace counts them),
@@ -188,6 +189,6 @@ void BM_GroundWeaponsFrame(benchmark::State& state) {
   state.counters["missiles_in_flight_max"] = mostMissiles;
   state.counters["debris_in_play_max"] = mostDebris;
 }
-BENCHMARK(BM_GroundWeaponsFrame)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroundWeaponsFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
 #include "game/pool/Bullet.h"
 #include "game/pool/Collectable.h"
 #include "game/pool/CrashParticle.h"
@@ -85,6 +86,21 @@ void GameObjectPool::OnCreate() {
   engine().AddTraceSection("pool", [this](void* json) { WriteTrace(json); }, this);
 }
 
+namespace {
+// Switches each volume of a parked instance on and off once: the physics keeps
+// what it built for it (parked), so the first time play switches it on, at a
+// new peak of bullets in flight, allocates nothing.
+void WarmColliders(engine::Entity& e) {
+  std::vector<engine::Collider*> colliders;
+  e.GetComponentsInChildren(colliders);
+  for (engine::Collider* c : colliders)
+    if (!c->enabled()) {
+      c->SetEnabled(true);
+      c->SetEnabled(false);
+    }
+}
+}  // namespace
+
 // Negative means the kind parks at the pool's origin; otherwise the row's z offset.
 static constexpr float kAtOrigin = -1.0f;
 
@@ -117,6 +133,7 @@ void GameObjectPool::Instantiate(std::vector<Record>& records, engine::Handle<Ki
     kind->indexInPoolArray = i;
     kind->gameObjectPool = this;
     Reparent(e->transform(), vec);
+    WarmColliders(*e);
     record.inGame = false;
   }
 }
