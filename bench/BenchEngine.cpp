@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 
+#include "app/AutoPilot.h"
 #include "app/EngineSetup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/platform/PreferenceStore.h"
@@ -13,6 +15,9 @@
 #include "game/RegisterGame.h"
 #include "game/ai/AIPlane.h"
 #include "game/ai/AIPlaneManager.h"
+#include "game/flight/FlightModel.h"
+#include "game/flight/PlaneBehavioralModel.h"
+#include "game/flight/PlayerInput.h"
 #include "game/progress/GameManager.h"
 
 namespace bench {
@@ -34,6 +39,47 @@ SceneRun::SceneRun(const std::string& scene, bool gl) {
 SceneRun::~SceneRun() {
   engine.reset();
   game::SetPreferenceStore(nullptr);
+}
+
+DemoPilotAtLevel::DemoPilotAtLevel(int level) {
+  prefs = std::make_unique<engine::PreferenceStore>();  // in memory
+  game::SetPreferenceStore(prefs.get());
+  game::SetNewGameLevel(level);
+  engine::EngineConfig config;
+  config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
+  engine = std::make_unique<engine::Engine>(config);
+  app::InstallEngineLayers(*engine, app::EngineSetup{});
+  game::RegisterComponents(engine->registry());
+  if (auto* input = engine->GetSubsystem<engine::Input>())
+    engine->AddSubsystem(std::make_unique<app::AutoPilot>(*input, 1));
+  game::BeginRun(*engine, "game");
+  engine->Frame();  // the game begins
+  gm = engine->FindComponent<game::GameManager>();
+}
+
+DemoPilotAtLevel::~DemoPilotAtLevel() {
+  engine.reset();
+  game::SetNewGameLevel(1);
+  game::SetPreferenceStore(nullptr);
+}
+
+game::AIPlaneManager& DemoPilotAtLevel::manager() const { return *gm->aiPlaneManager.Get(); }
+
+int DemoPilotAtLevel::Present() const {
+  int n = 0;
+  for (const auto& h : manager().aiPlanes) n += h->IsPresent() ? 1 : 0;
+  return n;
+}
+
+void DemoPilotAtLevel::Hold(bool still) const {
+  if (game::PlaneBehavioralModel* m = gm->playerInput->planeBehavioralModel.Get()) m->invulnerable = true;
+  if (still)
+    if (game::FlightModel* p = gm->playerInput->flightModel.Get()) p->AdjustModelForwardSpeed(0);
+  for (const auto& h : manager().aiPlanes) {
+    if (!h->IsPresent()) continue;
+    if (game::FlightModel* fm = h->flightModel.Get()) fm->AdjustModelForwardSpeed(0);
+    if (game::PlaneBehavioralModel* m = h->planeBehavioralModel.Get()) m->invulnerable = true;
+  }
 }
 
 std::unique_ptr<engine::Engine> MakeGameEngine(const std::string& sceneText) {

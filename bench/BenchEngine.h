@@ -10,6 +10,10 @@ class Engine;
 class PreferenceStore;
 class Renderer;
 }  // namespace engine
+namespace game {
+class AIPlaneManager;
+class GameManager;
+}  // namespace game
 
 namespace bench {
 std::unique_ptr<engine::Engine> MakeGameEngine(const std::string& sceneText);
@@ -23,6 +27,23 @@ struct SceneRun {
   std::unique_ptr<engine::PreferenceStore> prefs;
   std::unique_ptr<engine::Engine> engine;
   engine::Renderer* renderer = nullptr;
+};
+
+// The game scene begun at `level` as a headless run of the executable begins
+// it (--level), the demo pilot flying (seed 1), on an in-memory store; new
+// games begin at level 1 again when it ends.
+struct DemoPilotAtLevel {
+  explicit DemoPilotAtLevel(int level);
+  ~DemoPilotAtLevel();
+  game::AIPlaneManager& manager() const;
+  int Present() const;  // AI planes in play
+  // Nothing can break and the AI planes stay where they are; the player's
+  // plane too when `still` (it turns on the spot as the pilot steers).
+  void Hold(bool still) const;
+
+  std::unique_ptr<engine::PreferenceStore> prefs;
+  std::unique_ptr<engine::Engine> engine;
+  game::GameManager* gm = nullptr;
 };
 
 // A game scene of the player's side and one enemy slot ("#enemy", the AI

@@ -15,31 +15,20 @@
 // shots_per_second (what left their muzzles), missiles_in_flight_max,
 // debris_in_play_max.
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "app/AutoPilot.h"
-#include "app/EngineSetup.h"
 #include "bench/Allocations.h"
+#include "bench/BenchEngine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Entity.h"
-#include "engine/core/Transform.h"
-#include "engine/input/Input.h"
-#include "engine/platform/PreferenceStore.h"
-#include "game/RegisterGame.h"
 #include "game/ai/AICannonOperator.h"
 #include "game/ai/AIMissileLauncherOperator.h"
-#include "game/ai/AIPlane.h"
-#include "game/ai/AIPlaneManager.h"
-#include "game/flight/FlightModel.h"
-#include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/Player.h"
-#include "game/flight/PlayerInput.h"
 #include "game/flight/PlayerLocator.h"
 #include "game/pool/GameIndependents.h"
 #include "game/pool/GameObjectPool.h"
@@ -49,28 +38,12 @@
 
 namespace {
 
-struct GroundFight {
-  std::unique_ptr<engine::PreferenceStore> prefs;
-  std::unique_ptr<engine::Engine> engine;
-  game::GameManager* gm = nullptr;
+struct GroundFight : bench::DemoPilotAtLevel {
   std::vector<engine::Handle<game::AICannonOperator>> guns;
   std::vector<engine::Handle<game::AIMissileLauncherOperator>> sites;
   uint64_t frame = 0;
 
-  GroundFight() {
-    prefs = std::make_unique<engine::PreferenceStore>();  // in memory
-    game::SetPreferenceStore(prefs.get());
-    game::SetNewGameLevel(game::Game::highestLevelAvailable);
-    engine::EngineConfig config;
-    config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
-    engine = std::make_unique<engine::Engine>(config);
-    app::InstallEngineLayers(*engine, app::EngineSetup{});
-    game::RegisterComponents(engine->registry());
-    if (auto* input = engine->GetSubsystem<engine::Input>())
-      engine->AddSubsystem(std::make_unique<app::AutoPilot>(*input, 1));
-    game::BeginRun(*engine, "game");
-    engine->Frame();  // the game begins, at level 6
-    gm = engine->FindComponent<game::GameManager>();
+  GroundFight() : DemoPilotAtLevel(game::Game::highestLevelAvailable) {
     // Every operator of the tiles, shown or hidden: the shown ones change as the world cycles.
     for (const auto& e : engine->entities()) {
       if (!e) continue;
@@ -78,19 +51,8 @@ struct GroundFight {
       if (auto* s = e->GetComponent<game::AIMissileLauncherOperator>()) sites.emplace_back(s);
     }
   }
-  ~GroundFight() {
-    engine.reset();
-    game::SetNewGameLevel(1);
-    game::SetPreferenceStore(nullptr);
-  }
-  game::AIPlaneManager& manager() const { return *gm->aiPlaneManager.Get(); }
   glm::vec3 PlayerAt() const { return gm->player->playerLocator->GetPosition(); }
 
-  int Present() const {
-    int n = 0;
-    for (const auto& h : manager().aiPlanes) n += h->IsPresent() ? 1 : 0;
-    return n;
-  }
   // Enabled and active, as the trace's `ground.operators` counts them.
   template <class F>
   void ForEachOperator(F&& f) const {
@@ -115,18 +77,6 @@ struct GroundFight {
     int n = 0;
     for (const auto& r : gm->gameObjectPool->pooledDebris) n += r.inGame ? 1 : 0;
     return n;
-  }
-  // Nothing breaks; the AI planes stay where they are, and the player's plane
-  // too once `still` (it turns on the spot as the pilot steers).
-  void Hold(bool still) const {
-    if (game::PlaneBehavioralModel* m = gm->playerInput->planeBehavioralModel.Get()) m->invulnerable = true;
-    if (still)
-      if (game::FlightModel* p = gm->playerInput->flightModel.Get()) p->AdjustModelForwardSpeed(0);
-    for (const auto& h : manager().aiPlanes) {
-      if (!h->IsPresent()) continue;
-      if (game::FlightModel* fm = h->flightModel.Get()) fm->AdjustModelForwardSpeed(0);
-      if (game::PlaneBehavioralModel* m = h->planeBehavioralModel.Get()) m->invulnerable = true;
-    }
   }
   void Frame(bool still) {
     // A shot-down's debris and fireball every second, 60 ahead of the player.

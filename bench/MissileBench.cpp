@@ -16,23 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/AutoPilot.h"
-#include "app/EngineSetup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "bench/Allocations.h"
+#include "bench/BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
-#include "engine/platform/PreferenceStore.h"
-#include "game/RegisterGame.h"
-#include "game/ai/AIPlane.h"
-#include "game/ai/AIPlaneManager.h"
-#include "game/flight/FlightModel.h"
 #include "game/flight/MissileLauncher.h"
-#include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/Player.h"
-#include "game/flight/PlayerInput.h"
 #include "game/flight/PlayerLocator.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/pool/Missile.h"
@@ -43,53 +34,14 @@ namespace {
 
 constexpr int kMissiles = 4;
 
-struct LastLevel {
-  std::unique_ptr<engine::PreferenceStore> prefs;
-  std::unique_ptr<engine::Engine> engine;
-  game::GameManager* gm = nullptr;
+struct LastLevel : bench::DemoPilotAtLevel {
   int launched = 0;
 
-  LastLevel() {
-    prefs = std::make_unique<engine::PreferenceStore>();  // in memory
-    game::SetPreferenceStore(prefs.get());
-    game::SetNewGameLevel(game::Game::highestLevelAvailable);
-    engine::EngineConfig config;
-    config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
-    engine = std::make_unique<engine::Engine>(config);
-    app::InstallEngineLayers(*engine, app::EngineSetup{});
-    game::RegisterComponents(engine->registry());
-    if (auto* input = engine->GetSubsystem<engine::Input>())
-      engine->AddSubsystem(std::make_unique<app::AutoPilot>(*input, 1));
-    game::BeginRun(*engine, "game");
-    engine->Frame();  // the game begins, at level 6
-    gm = engine->FindComponent<game::GameManager>();
-  }
-  ~LastLevel() {
-    engine.reset();
-    game::SetNewGameLevel(1);
-    game::SetPreferenceStore(nullptr);
-  }
-  game::AIPlaneManager& manager() const { return *gm->aiPlaneManager.Get(); }
-  int Present() const {
-    int n = 0;
-    for (const auto& h : manager().aiPlanes) n += h->IsPresent() ? 1 : 0;
-    return n;
-  }
+  LastLevel() : DemoPilotAtLevel(game::Game::highestLevelAvailable) {}
   int MissilesInFlight() const {
     int n = 0;
     for (const auto& r : gm->gameObjectPool->pooledMissile) n += r.missile->InFlight() ? 1 : 0;
     return n;
-  }
-  // Nothing breaks, and the planes stay put (the player's turns on the spot),
-  // so that no free plane reaches the world's border to be built anew.
-  void Hold() const {
-    if (game::PlaneBehavioralModel* m = gm->playerInput->planeBehavioralModel.Get()) m->invulnerable = true;
-    if (game::FlightModel* p = gm->playerInput->flightModel.Get()) p->AdjustModelForwardSpeed(0);
-    for (const auto& h : manager().aiPlanes) {
-      if (!h->IsPresent()) continue;
-      if (game::FlightModel* fm = h->flightModel.Get()) fm->AdjustModelForwardSpeed(0);
-      if (game::PlaneBehavioralModel* m = h->planeBehavioralModel.Get()) m->invulnerable = true;
-    }
   }
   // Tops the missiles in flight up, each from 200 away on a turning bearing.
   void Launch() {
@@ -106,7 +58,7 @@ struct LastLevel {
   void Frame() {
     Launch();
     engine->Frame();
-    Hold();
+    Hold(true);
   }
 };
 
