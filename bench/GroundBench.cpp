@@ -103,13 +103,14 @@ void BM_GroundWeaponsFrame(benchmark::State& state) {
     return;
   }
   for (int k = 0; k < 60 * 20 && run.Present() < 7; ++k) run.Frame(false);
-  // The pilot flies on until the most weapons reach it, then the plane stops there.
+  // The pilot flies on until six weapons reach it (or the most that did in a
+  // minute), and the plane stops where as many reach it again.
   int best = -1;
   for (int k = 0; k < 60 * 60 && best < 6; ++k) {
     run.Frame(false);
     best = std::max(best, run.InRange());
   }
-  while (run.InRange() < best) run.Frame(false);
+  for (int k = 0; k < 60 * 60 && run.InRange() < best; ++k) run.Frame(false);
   // Warm: every pool, list, routine and buffer at its working size, the null
   // audio device's record of calls too (it stops growing when full).
   const auto* device = run.engine->GetSubsystem<engine::AudioSystem>()->deviceAs<engine::NullAudioDevice>();
