@@ -129,7 +129,7 @@ std::string PlayerAndEnemyScene(float autoFireMaxAngle, const std::string& enemy
     { "type": "MissileLauncher", "gameManager": "#gm/GameManager" },
     { "type": "AIPlaneManager", "gameManager": "#gm/GameManager", "levelDefinitions": "#defs/LevelDefinitions",
       "aiPlanes": [ "#enemy/AIPlane" ] },
-    { "type": "PlayerPlaneStarter", "gameManager": "#gm/GameManager" } ] },
+    { "type": "SceneManagerGame", "gameManager": "#gm/GameManager", "soundManager": "#sound/SoundManager" } ] },
   { "template": "object_pool", "id": "pool", "components": [ { "type": "GameObjectPool", "gameManager": "#gm/GameManager" } ] },
   { "template": "sound_manager", "id": "sound", "components": [ { "type": "SoundManager", "gameManager": "#gm/GameManager",
     "playerPlaneEngineSound": "#engine/PlaneEngineSound" } ] },

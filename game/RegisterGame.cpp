@@ -30,7 +30,6 @@
 #include "game/flight/PlayerInput.h"
 #include "game/flight/PlayerLocator.h"
 #include "game/flight/PlayerPlane.h"
-#include "game/flight/PlayerPlaneStarter.h"
 #include "game/gui/game/RegisterGuiGame.h"
 #include "game/gui/menu/RegisterMenu.h"
 #include "game/pool/RegisterPool.h"
@@ -67,7 +66,6 @@ void RegisterComponents(engine::Registry& r) {
   PlayerCannon::Register(r);
   Cannon::Register(r);
   MissileLauncher::Register(r);
-  PlayerPlaneStarter::Register(r);
   AIPlaneManager::Register(r);
   AIPlane::Register(r);
   AIPlaneCycle::Register(r);

@@ -208,6 +208,8 @@ void WorldImpl::Attach(ColliderState& cs) {
   cs.seenChange = c.transform().changeCount();
   BuildShape(cs);
   if (b && !cs.trigger) {
+    // Its own object, parked when it was a volume, would keep the shape just replaced.
+    Release(cs);
     cs.local = RigidPose(b->rigidbody->transform()).inverse() * VolumePose(c);
     cs.childIndex = b->compound.getNumChildShapes();
     b->compound.addChildShape(cs.local, cs.shape.get());

@@ -4,6 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/platform/RewardedVideo.h"
 #include "game/app/Debug.h"
+#include "game/app/SceneManagerGame.h"
 
 namespace game {
 
@@ -77,9 +78,13 @@ void AdsManager::HandleShowAdResult(engine::ShowResult result) {
     case engine::ShowResult::Skipped: AdsLog("video was skipped"); break;
     case engine::ShowResult::Finished: AdsLog("video completed"); break;
   }
-  // The result goes on to the game scene's manager (its AdFailed or
-  // AdSuccessfullyFinished) once that manager exists; with no game scene it
-  // is only logged.
+  // With no game scene loaded the result is only logged.
+  SceneManagerGame* scene = engine().FindComponent<SceneManagerGame>();
+  if (!scene) return;
+  if (result == engine::ShowResult::Finished)
+    scene->AdSuccessfullyFinished();
+  else
+    scene->AdFailed();
 }
 
 }  // namespace game

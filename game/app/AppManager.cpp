@@ -14,6 +14,7 @@
 #include "game/app/ScreenFader.h"
 #include "game/app/ServicesTrace.h"
 #include "game/progress/PlaneDefinitions.h"
+#include "game/world/MaterialManager.h"
 
 namespace game {
 
@@ -22,6 +23,7 @@ void AppManager::Register(engine::Registry& r) {
                            {{"gameRunning", AppState::gameRunning}, {"gamePaused", AppState::gamePaused}});
   r.Register<AppManager>("AppManager")
       .Field("planeDefinitions", &AppManager::planeDefinitions)
+      .Field("materialManager", &AppManager::materialManager)
       .Field("adsManager", &AppManager::adsManager)
       .Operation("FreezeTimescale", &AppManager::FreezeTimescale)
       .Operation("SetDefaultTimescale", &AppManager::SetDefaultTimescale)
@@ -33,6 +35,8 @@ void AppManager::Register(engine::Registry& r) {
         if (!m.planeDefinitions) return "planeDefinitions must name the plane catalogue (a PlaneDefinitions on its entity)";
         if (&m.planeDefinitions.Get()->entity() != &m.entity())
           return "planeDefinitions must be on the App Manager's own entity, so that it persists with it";
+        if (m.materialManager && &m.materialManager.Get()->entity() != &m.entity())
+          return "materialManager must be on the App Manager's own entity, so that both scenes reach it";
         if (m.adsManager && &m.adsManager.Get()->entity() != &m.entity())
           return "adsManager must be on the App Manager's own entity, so that the service starts once per run";
         return "";

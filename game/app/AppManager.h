@@ -1,9 +1,10 @@
 // The one component that lives for the whole run, on the root entity "App
 // Manager" that the start-up makes and every scene after it finds by that name.
 // It alone sets the time scale (running, frozen, sliding to a stop), loads the
-// menu and game scenes, carries the plane catalogue and the ads manager (and
-// starts the rewarded-video service through it) and sends the game to the
-// background when the player leaves the main menu with the back key.
+// menu and game scenes, carries the plane catalogue, the world's material
+// manager and the ads manager (and starts the rewarded-video service through
+// it) and sends the game to the background when the player leaves the main
+// menu with the back key.
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@ class Registry;
 namespace game {
 
 class AdsManager;
+class MaterialManager;
 class PlaneDefinitions;
 
 class AppManager : public engine::Component {
@@ -36,6 +38,7 @@ class AppManager : public engine::Component {
 
   AppState appState = AppState::gameRunning;  // gamePaused exactly while the time scale is frozen
   engine::Handle<PlaneDefinitions> planeDefinitions;  // the catalogue; on this entity, so it persists with it
+  engine::Handle<MaterialManager> materialManager;  // the world's bend: curved in the game, flat in the menu
   engine::Handle<AdsManager> adsManager;  // the rewarded-video service; on this entity, so it starts once per run
   static inline float defaultTimeScale = 1;  // what the platform ran at when the start-up began
   static inline std::string previousSceneName;  // active when the last scene load was asked for

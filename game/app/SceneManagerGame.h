@@ -1,9 +1,9 @@
-// The game scene's scene manager, for now only the references it holds to
-// the scene's managers, through which the interface components reach one
-// another (the application manager, the sound manager, the interface, the
-// screenshot manager). Its
-// start, keys, pause and continue are not built yet: until they are, the game
-// scene's PlayerPlaneStarter begins the game and no game scene carries one.
+// The game scene's one receiver of button presses, of the back and start keys
+// and of the loss of focus: it holds the scene's managers, starts the game
+// (the world's bend, the time scale, a new game, the ambience, the opening
+// fade, the hidden HUD, the first-game tutorial) and drives pause, continue,
+// retry and the way back to the menu. It has no state of its own: the
+// interface's state and the time scale are it.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -20,6 +20,7 @@ class AppManager;
 class GUIGame;
 class GameFader;
 class GameManager;
+class HUD;
 class ScreenFader;
 class ScreenshotManager;
 class SoundManager;
@@ -27,7 +28,11 @@ class TutorialManager;
 
 class SceneManagerGame : public engine::Component {
  public:
-  engine::Handle<engine::Camera> mainCamera;
+  // As in the menu: a pad's first two buttons are the start and back keys.
+  static constexpr int padStartButton = 0;
+  static constexpr int padBackButton = 1;
+
+  engine::Handle<engine::Camera> mainCamera;  // the atmosphere colours its background
   engine::Handle<GUIGame> guiGame;
   engine::Handle<ScreenFader> screenFader;
   engine::Handle<GameFader> gameFader;
@@ -40,6 +45,33 @@ class SceneManagerGame : public engine::Component {
   static void Register(engine::Registry& r);
 
   void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+  void OnApplicationFocus(bool focused) override;
+
+  void PauseGameWithScreenshot();
+  void PauseGame();
+  void UnpauseGame();
+  void ContinueGame();
+  void Retry();
+  void MainMenu();
+  void Yes();
+  void No();
+  void EnableSound();
+  void DisableSound();
+  void DisableMusic();
+  void PreviewScreenshot();
+  void AdSuccessfullyFinished();
+  void AdFailed();
+  void GameOverWithScreenshot();
+  void GameOver();
+  void WaitingForRespawn();
+  void HardwareBackButtonPressed();
+  void HardwareStartButtonPressed();
+
+ private:
+  void PlayClick();
+  HUD* Hud() const;
 };
 
 }  // namespace game

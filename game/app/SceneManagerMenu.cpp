@@ -12,6 +12,7 @@
 #include "game/gui/menu/SelectPlanePanel.h"
 #include "game/sound/SoundAmbience.h"
 #include "game/sound/SoundManager.h"
+#include "game/world/MaterialManager.h"
 
 namespace game {
 
@@ -43,7 +44,8 @@ void SceneManagerMenu::ReferencePersistentAppManager() {
 }
 
 void SceneManagerMenu::OnStart() {
-  // The world shaders are flattened here once the material manager rides on the App Manager.
+  const AppManager* app = appManager.Get();
+  if (MaterialManager* m = app ? app->materialManager.Get() : nullptr) m->FlattenWorldShaders();
   if (ScreenFader* f = screenFader.Get()) f->FadeScreenIn(ScreenFader::black, false, false);
   if (SoundManager* s = soundManager.Get()) {
     s->SetAmbienceTrack(SoundAmbience::ambienceId::menu);

@@ -9,6 +9,7 @@
 #include "engine/ui/UIImage.h"
 #include "game/app/AppManager.h"
 #include "game/app/Debug.h"
+#include "game/app/SceneManagerGame.h"
 #include "game/app/SceneManagerMenu.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void ScreenFader::Register(engine::Registry& r) {
                                      {"loadGame", CallbackSceneLoad::loadGame}});
   r.Register<ScreenFader>("ScreenFader")
       .Field("sceneManagerMenu", &ScreenFader::sceneManagerMenu)
+      .Field("sceneManagerGame", &ScreenFader::sceneManagerGame)
       .Field("logoAnimator", &ScreenFader::logoAnimator)
       .Field("proceduralFadeSpeed", &ScreenFader::proceduralFadeSpeed)
       .Field("proceduralExtendedFadeInitialDelay", &ScreenFader::proceduralExtendedFadeInitialDelay)
@@ -35,8 +37,10 @@ void ScreenFader::Register(engine::Registry& r) {
         if (!(std::isfinite(f.proceduralExtendedFadeInitialDelay) && f.proceduralExtendedFadeInitialDelay >= 0))
           return "proceduralExtendedFadeInitialDelay must be a number of seconds >= 0";
         // Exactly one scene manager: it is how a finished fade-out reaches the application manager.
-        const int managers = f.sceneManagerMenu ? 1 : 0;
-        if (managers != 1) return "needs exactly one scene manager: set sceneManagerMenu";
+        const int managers = (f.sceneManagerMenu ? 1 : 0) + (f.sceneManagerGame ? 1 : 0);
+        if (managers != 1)
+          return "needs exactly one scene manager: set sceneManagerMenu in the menu or sceneManagerGame in the game, "
+                 "not both";
         if (const engine::Animator* a = f.logoAnimator.Get())
           for (const char* state : {logoSlideInState, logoSlideOutState})
             if (!a->HasState(state)) return std::string("logoAnimator needs the state \"") + state + "\"";
@@ -137,8 +141,9 @@ void ScreenFader::FadeScreenOutCallback() {
 }
 
 AppManager* ScreenFader::ReachAppManager() const {
-  const SceneManagerMenu* menu = sceneManagerMenu.Get();
-  return menu ? menu->appManager.Get() : nullptr;
+  if (const SceneManagerMenu* menu = sceneManagerMenu.Get()) return menu->appManager.Get();
+  if (const SceneManagerGame* game = sceneManagerGame.Get()) return game->appManager.Get();
+  return nullptr;
 }
 
 void ScreenFader::CallAppManagerToLoadGameScene() {

@@ -20,6 +20,7 @@ class UIImage;
 namespace game {
 
 class AppManager;
+class SceneManagerGame;
 class SceneManagerMenu;
 
 class ScreenFader : public engine::Component {
@@ -32,8 +33,10 @@ class ScreenFader : public engine::Component {
   static constexpr glm::vec4 transitionLightBlue{3 / 255.0f, 169 / 255.0f, 244 / 255.0f, 1.0f};
   static constexpr glm::vec4 black{0, 0, 0, 1};
   static constexpr glm::vec4 white{1, 1, 1, 1};  // the flash of a shot-down, a pickup or a purchase
+  static constexpr glm::vec4 red{1, 0, 0, 1};    // the flash of the player's death
 
   engine::Handle<SceneManagerMenu> sceneManagerMenu;  // set in the menu scene
+  engine::Handle<SceneManagerGame> sceneManagerGame;  // set in the game scene
   engine::Handle<engine::Animator> logoAnimator;  // the logo overlay: slides in over a fade-out, out over a fade-in
   float proceduralFadeSpeed = 2.0f;  // fade progress per real second; > 0
   float proceduralExtendedFadeInitialDelay = 0.1f;  // real seconds an extended fade-in holds its colour; >= 0

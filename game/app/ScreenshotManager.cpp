@@ -6,6 +6,7 @@
 #include "engine/ui/UIRawImage.h"
 #include "game/app/AppManager.h"
 #include "game/app/NativeShare.h"
+#include "game/app/SceneManagerGame.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ void ScreenshotManager::Register(engine::Registry& r) {
   r.RegisterEnum<ScreenshotCallback>("ScreenshotCallback",
                                      {{"Pause", ScreenshotCallback::Pause}, {"GameOver", ScreenshotCallback::GameOver}});
   r.Register<ScreenshotManager>("ScreenshotManager")
+      .Field("sceneManagerGame", &ScreenshotManager::sceneManagerGame)
       .Field("screenshotPreview", &ScreenshotManager::screenshotPreview)
       .Operation("ShareScreenshot", &ScreenshotManager::ShareScreenshot)
       .Validate([](ScreenshotManager& m) -> std::string {
@@ -32,10 +34,15 @@ void ScreenshotManager::OnCreate() {
     previewTransform = preview->entity().GetComponent<engine::RectTransform>();
 }
 
-engine::Routine ScreenshotManager::TakeScreenshot([[maybe_unused]] ScreenshotCallback callback) {
+engine::Routine ScreenshotManager::TakeScreenshot(ScreenshotCallback callback) {
   co_await engine::WaitForEndOfFrame();
-  // Here the game scene's manager enters the state the capture was asked for
-  // (its PauseGame or GameOver); what that changes is drawn in a later frame.
+  // What the state changes is drawn only in a later frame: the capture shows the game as it was.
+  if (SceneManagerGame* scene = sceneManagerGame.Get()) {
+    if (callback == ScreenshotCallback::GameOver)
+      scene->GameOver();
+    else
+      scene->PauseGame();
+  }
 
   // The frame as drawn; the null renderer has no pixels, and the preview keeps what it had.
   engine::Renderer* renderer = engine().GetSubsystem<engine::Renderer>();

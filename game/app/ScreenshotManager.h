@@ -19,8 +19,11 @@ namespace game {
 // What to do once the frame is captured.
 enum class ScreenshotCallback { Pause = 0, GameOver = 1 };
 
+class SceneManagerGame;
+
 class ScreenshotManager : public engine::Component {
  public:
+  engine::Handle<SceneManagerGame> sceneManagerGame;  // enters the state the capture was asked for
   engine::Handle<engine::UIRawImage> screenshotPreview;  // shows the capture
   engine::Handle<engine::RectTransform> previewTransform;  // screenshotPreview's rectangle, found on creation
   // The capture: RGB, the size of the frame read, rows top down. It follows

@@ -35,8 +35,10 @@ void ScreenshotPreviewPanel::Share() {
 
 void ScreenshotPreviewPanel::Back() {
   const SceneManagerGame* scene = sceneManagerGame.Get();
-  if (GUIGame* gui = scene ? scene->guiGame.Get() : nullptr) gui->SetState(guiStateOrigin);
-  // The interface's layouts do not hide the preview: leaving it does.
+  GUIGame* gui = scene ? scene->guiGame.Get() : nullptr;
+  if (gui) gui->SetState(guiStateOrigin);
+  // The interface's layouts hide neither the preview nor the button that opened it: leaving does.
+  if (engine::Entity* button = gui ? gui->buttons.screenshot.Get() : nullptr) button->SetActive(false);
   entity().SetActive(false);
 }
 

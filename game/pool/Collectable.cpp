@@ -7,6 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/ParticleEmitter.h"
+#include "game/app/ScreenFader.h"
 #include "game/behaviours/Levitate.h"
 #include "game/behaviours/Rotate.h"
 #include "game/pool/CollectablePlaceholder.h"
@@ -91,8 +92,9 @@ void Collectable::OnTriggerEnter(engine::Collider& other) {
       !Game::playerAlive)
     return;
   unavailable = true;
-  if (GameManager* gm = pool->gameManager.Get()) gm->CollectablePickUp();
-  // The flash in pickupFxColor comes with the game scene manager's screen fader.
+  GameManager* gm = pool->gameManager.Get();
+  if (gm) gm->CollectablePickUp();
+  if (ScreenFader* f = gm ? gm->SceneScreenFader() : nullptr) f->FadeScreenIn(pickupFxColor, false, false);
   if (ItemPickupEffect* fx = itemPickupEffect.Get()) fx->Play(false);
   StopSparkle();
   if (CollectablePlaceholder* placeholder = parentPlaceholder.Get()) {

@@ -10,6 +10,7 @@
 #include "engine/core/Registry.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/app/ScreenFader.h"
 #include "game/behaviours/Rotate.h"
 #include "game/pool/GameObjectPool.h"
 #include "game/pool/ItemPickupEffect.h"
@@ -91,7 +92,7 @@ void Parachute::OnTriggerEnter(engine::Collider& other) {
   unavailable = true;
   GameManager* gm = pool->gameManager.Get();
   if (gm) gm->ParachutePickUp();
-  // The white flash comes with the game scene manager's screen fader.
+  if (ScreenFader* f = gm ? gm->SceneScreenFader() : nullptr) f->FadeScreenIn(ScreenFader::white, false, false);
   if (ItemPickupEffect* fx = itemPickupEffect.Get()) fx->Play(false);
   StartRoutine(ExitGameplayAfterTimeout());
 }

@@ -20,6 +20,8 @@
 #include "game/ai/AICannonOperator.h"
 #include "game/ai/AIMissileLauncherOperator.h"
 #include "game/app/SceneManagerGame.h"
+#include "game/app/ScreenFader.h"
+#include "game/camera/GameFader.h"
 #include "game/gui/game/DirectionIndicatorSystem.h"
 #include "game/gui/game/GUIGame.h"
 #include "game/gui/game/HUD.h"
@@ -63,7 +65,7 @@ void GameManager::GameBegin(bool completelyNewCampaign) {
     if (ai) ai->NewGameAIPlaneSetup();
   } else {
     if (GUIGame* gui = Gui()) gui->SetState(GUIGame::GUIState::game);
-    // The white flash comes with the game scene manager's screen fader.
+    Flash(ScreenFader::white);
     PlayerInput* input = playerInput.Get();
     if (const PlaneBehavioralModel* lost = input ? input->planeBehavioralModel.Get() : nullptr) {
       lastPlayerAlivePosition = lost->GetLastPlanePositionBeforeCrash();
@@ -77,6 +79,7 @@ void GameManager::GameBegin(bool completelyNewCampaign) {
   Game::playerAlive = true;
   Game::StatsGameplayTimeStartMeasuring(engine().time().realTime);
   if (HUD* h = hud.Get()) h->UpdateHUD();
+  if (GameFader* f = DimFader()) f->SetTransparent();
   if (PlayerPlane* pp = playerPlane.Get())
     pp->InstantiateModel(completelyNewCampaign, lastPlayerAlivePosition, lastPlayerAliveTurn);
   // After the new model, not before it: the locator finds the new plane now
@@ -112,7 +115,7 @@ engine::Routine GameManager::DelayedGameBeginCoroutine() {
 void GameManager::PlayerDead(bool planeShotDown) {
   Game::playerAlive = false;
   Game::StatsGameplayTimeEndMeasuring(engine().time().realTime);
-  // The red flash comes with the screen fader.
+  Flash(ScreenFader::red);
   if (planeShotDown) {
     PlayerInput* input = playerInput.Get();
     const PlaneBehavioralModel* lost = input ? input->planeBehavioralModel.Get() : nullptr;
@@ -138,7 +141,13 @@ void GameManager::PlayerDead(bool planeShotDown) {
   if (lastLife) {
     gameOver_ = true;
     if (HUD* h = hud.Get()) h->UpdateHUD();
-    // The game-over fade and state come with the game scene manager.
+    if (GameFader* f = DimFader()) {
+      f->SetColor(GameFader::GameFaderColor::gameOver);
+      f->LerpToSemiTransparent(false);
+    }
+    // Through the capture, which enters game over at the end of this frame:
+    // the game-over screen then has the last frame of play to preview.
+    if (SceneManagerGame* scene = sceneManagerGame.Get()) scene->GameOverWithScreenshot();
     return;
   }
   if (GUIGame* gui = Gui())
@@ -146,7 +155,7 @@ void GameManager::PlayerDead(bool planeShotDown) {
   respawning_ = true;
   StartRoutine(DelayedGameBeginCoroutine());
   if (HUD* h = hud.Get()) h->UpdateHUD();
-  // The waiting state comes with the game scene manager.
+  if (SceneManagerGame* scene = sceneManagerGame.Get()) scene->WaitingForRespawn();
 }
 
 bool GameManager::HasLastLive() const { return Game::lives < 2; }
@@ -184,7 +193,7 @@ void GameManager::AIPlaneShotDown(AIPlane& aiPlaneDown) {
   // The level rises (a boss) before the kill counts, so a boss's kill counts towards the new level.
   if (AIPlaneManager* ai = aiPlaneManager.Get()) ai->AIPlaneShotDown(aiPlaneDown);
   IncrementKills();
-  // The white flash comes with the screen fader.
+  Flash(ScreenFader::white);
 }
 
 void GameManager::AIPlaneCrashed(AIPlane& aiPlaneDown) { aiPlaneDown.CreateAfterTimeout(); }
@@ -247,6 +256,20 @@ void GameManager::WritePickupsTrace(void* json) const {
 GUIGame* GameManager::Gui() const {
   const SceneManagerGame* scene = sceneManagerGame.Get();
   return scene ? scene->guiGame.Get() : nullptr;
+}
+
+ScreenFader* GameManager::SceneScreenFader() const {
+  const SceneManagerGame* scene = sceneManagerGame.Get();
+  return scene ? scene->screenFader.Get() : nullptr;
+}
+
+GameFader* GameManager::DimFader() const {
+  const SceneManagerGame* scene = sceneManagerGame.Get();
+  return scene ? scene->gameFader.Get() : nullptr;
+}
+
+void GameManager::Flash(const glm::vec4& color) const {
+  if (ScreenFader* f = SceneScreenFader()) f->FadeScreenIn(color, false, false);
 }
 
 void GameManager::WritePartsTrace(void* json) const {

@@ -22,6 +22,7 @@ class AtmoChange;
 class Cannon;
 class DirectionIndicatorSystem;
 class GUIGame;
+class GameFader;
 class HUD;
 class SceneManagerGame;
 class GameIndependents;
@@ -31,6 +32,7 @@ class MissileLauncher;
 class Player;
 class PlayerInput;
 class PlayerPlane;
+class ScreenFader;
 class SoundManager;
 class WorldTileManager;
 
@@ -43,7 +45,7 @@ class GameManager : public engine::Component {
   engine::Handle<GameObjectPool> gameObjectPool;
   engine::Handle<LevelDefinitions> levelDefinitions;
   engine::Handle<AIPlaneManager> aiPlaneManager;
-  engine::Handle<SceneManagerGame> sceneManagerGame;  // the way to the interface
+  engine::Handle<SceneManagerGame> sceneManagerGame;  // the way to the interface and both faders
   engine::Handle<WorldTileManager> worldTileManager;  // where AI planes are born
   engine::Handle<SoundManager> soundManager;
   engine::Handle<Player> player;
@@ -99,11 +101,16 @@ class GameManager : public engine::Component {
 
   static void Register(engine::Registry& registry);
 
+  // The game scene's screen fader, through the scene manager, or null (the pickups flash it).
+  ScreenFader* SceneScreenFader() const;
+
  private:
   engine::Routine DelayedGameBeginCoroutine();
   void WriteGameTrace(void* json) const;
   // The interface, through the game scene manager; null without one.
   GUIGame* Gui() const;
+  GameFader* DimFader() const;
+  void Flash(const glm::vec4& color) const;
   void WritePartsTrace(void* json) const;
   void WriteMissilesTrace(void* json) const;
   void WritePickupsTrace(void* json) const;

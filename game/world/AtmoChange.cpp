@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/app/Debug.h"
+#include "game/app/SceneManagerGame.h"
 #include "game/progress/Game.h"
 #include "game/progress/GameManager.h"
 #include "game/progress/LevelDefinitions.h"
@@ -84,8 +85,7 @@ void AtmoChange::ShowLevelLookAtOnce() {
 }
 
 void AtmoChange::RecordInitialColors() {
-  // Until the scene manager holds the game's camera, the main camera is it.
-  if (const engine::Camera* cam = engine::Camera::main(engine())) initialCameraBgColor = cam->backgroundColor;
+  if (const engine::Camera* cam = GameCamera()) initialCameraBgColor = cam->backgroundColor;
   if (const engine::Renderer* r = engine().GetSubsystem<engine::Renderer>()) initialFogColor = r->settings.fogColor;
 }
 
@@ -102,8 +102,14 @@ engine::Routine AtmoChange::FadeCoroutine(glm::vec4 toCameraBg, glm::vec4 toFog)
   SetFogColor(ToColor32(toFog));
 }
 
+engine::Camera* AtmoChange::GameCamera() const {
+  const GameManager* gm = gameManager.Get();
+  const SceneManagerGame* scene = gm ? gm->sceneManagerGame.Get() : nullptr;
+  return scene ? scene->mainCamera.Get() : nullptr;
+}
+
 void AtmoChange::SetCameraBgColor(const glm::u8vec4& color) {
-  if (engine::Camera* cam = engine::Camera::main(engine())) cam->backgroundColor = FromColor32(color);
+  if (engine::Camera* cam = GameCamera()) cam->backgroundColor = FromColor32(color);
 }
 
 void AtmoChange::SetFogColor(const glm::u8vec4& color) {

@@ -14,6 +14,7 @@
 #include "game/progress/DataTypes.h"
 
 namespace engine {
+class Camera;
 class Entity;
 class Registry;
 }  // namespace engine
@@ -50,6 +51,8 @@ class AtmoChange : public engine::Component {
   static void Register(engine::Registry& registry);
 
  private:
+  // The game's camera, held by the game scene's manager; null without one.
+  engine::Camera* GameCamera() const;
   void RecordInitialColors();
   // Rain and the desired colours from the current level's entry, the running
   // fade stopped; false (reported once) when the scene has no entry for it.

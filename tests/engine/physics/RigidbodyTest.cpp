@@ -165,6 +165,26 @@ TEST_F(RigidbodyTest, DragGravityAndForcesFollowTheirLaws) {
   EXPECT_NEAR(body->velocity().y, 1.0f, 1e-4f) << "a force lasts one step";
 }
 
+// A volume that a body takes in later (the body enabled after it) keeps no
+// object of its own in the world: its old shape is gone, and the refresh at a
+// scene's unloading would read it.
+TEST_F(RigidbodyTest, AVolumeJoiningABodyLaterLeavesNothingBehindForTheSceneChange) {
+  engine::Entity* e = Make("Leg", {0, 5, 0});
+  Box(e, {1, 4, 1}, false);
+  Steps(1);
+  Body(e, true);
+  Steps(1);
+  EXPECT_EQ(world_.counts().bodies, 1);
+  EXPECT_EQ(world_.counts().volumes, 1);
+  world_.OnSceneUnloading(*engine_);  // every proxy refreshed
+  engine::Entity* faller = Make("Faller", {0, 9, 0});
+  Body(faller, false);
+  Box(faller, {1, 1, 1}, false);
+  Record(faller);
+  Steps(60);
+  EXPECT_EQ(Count("Faller hit Leg"), 1) << Joined();
+}
+
 TEST_F(RigidbodyTest, NothingMovesWhileTheTimeScaleIsZero) {
   engine::Entity* e = Make("Part", {0, 10, 0});
   Body(e, false);

@@ -175,11 +175,12 @@ TEST_F(ScreenFaderTest, WithoutTheAppManagerAFinishedFadeOutLogsAndStaysCovered)
 TEST_F(ScreenFaderTest, BadFaderDataFailsAtLoad) {
   Start("physics_empty");
   auto scene = [](const std::string& fields, const std::string& image = R"({ "type": "UIImage" }, )") {
-    return R"({ "entities": [ { "id": "sm", "components": [ { "type": "SceneManagerMenu" } ] },
+    return R"({ "entities": [ { "id": "sm", "components": [ { "type": "SceneManagerMenu" }, { "type": "SceneManagerGame" } ] },
       { "id": "logo", "components": [ { "type": "Animator", "states": [ { "name": "LogoSlideIn" } ] } ] },
       { "components": [ )" + image + R"({ "type": "ScreenFader")" + fields + " } ] } ] }";
   };
   const std::string menu = R"(, "sceneManagerMenu": "#sm/SceneManagerMenu")";
+  const std::string game = R"(, "sceneManagerGame": "#sm/SceneManagerGame")";
   struct Case {
     const char* name;
     std::string text;
@@ -187,7 +188,9 @@ TEST_F(ScreenFaderTest, BadFaderDataFailsAtLoad) {
   };
   const Case cases[] = {
       {"fine", scene(menu), ""},
+      {"the game's", scene(game), ""},
       {"no scene manager", scene(""), "needs exactly one scene manager"},
+      {"both scene managers", scene(menu + game), "needs exactly one scene manager"},
       {"no image", scene(menu, ""), "needs a UIImage on its entity"},
       {"a fade that never moves", scene(menu + R"(, "proceduralFadeSpeed": 0)"), "proceduralFadeSpeed must be a number > 0"},
       {"a fade backwards", scene(menu + R"(, "proceduralFadeSpeed": -2)"), "proceduralFadeSpeed must be a number > 0"},

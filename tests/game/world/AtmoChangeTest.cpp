@@ -9,13 +9,18 @@
 namespace worldtest {
 namespace {
 
-// Black sky and fog; duels in white; rain on levels 3 and 5; a fade of 2 s.
+// Black sky and fog (the sky the game camera's, through the game manager and
+// the scene manager); duels in white; rain on levels 3 and 5; a fade of 2 s.
 constexpr const char* kScene = R"({
   "render": { "fogColor": "#000000" },
   "entities": [
-    { "name": "Main Camera", "tag": "MainCamera", "components": [{ "type": "Camera", "backgroundColor": "#000000" }] },
+    { "id": "cam", "name": "Main Camera", "tag": "MainCamera",
+      "components": [{ "type": "Camera", "backgroundColor": "#000000" }] },
+    { "id": "sm", "name": "Scene Manager", "components": [{ "type": "SceneManagerGame", "mainCamera": "#cam/Camera" }] },
+    { "id": "gm", "name": "Game Manager", "components": [{ "type": "GameManager", "sceneManagerGame": "#sm/SceneManagerGame" }] },
     { "id": "rain", "name": "Rain", "active": false },
-    { "name": "Atmo", "components": [{ "type": "AtmoChange", "transitionSpeed": 0.5, "duelColor": "#FFFFFF",
+    { "name": "Atmo", "components": [{ "type": "AtmoChange", "gameManager": "#gm/GameManager", "transitionSpeed": 0.5,
+      "duelColor": "#FFFFFF",
       "rainSystem": "#rain", "levelAtmo": [
         { "levelAtmoColor": "#000000" }, { "levelAtmoColor": "#204080" }, { "levelAtmoColor": "#406020", "rain": true },
         { "levelAtmoColor": "#808080" }, { "levelAtmoColor": "#102030", "rain": true }, { "levelAtmoColor": "#FF0000" } ] }] }
