@@ -319,6 +319,7 @@ TEST(HeadlessRun, TheCameraLagsInABoostAndWidensItsViewWithBoostAndSlowdown) {
   }
 
   testsupport::WriteFile(dir.File("boost.txt"), "5.0 key down Space\n7.5 key up Space\n");
+  testsupport::StoreTutorialSeen(prefs);
   ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "1", "--seconds", "12", "--input-script", dir.File("boost.txt"),
                          "--trace", dir.File("t.jsonl"), "--prefs", prefs},
                         &out),

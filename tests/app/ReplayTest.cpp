@@ -57,7 +57,8 @@ TEST_F(ReplayTest, AnAutopilotRunReplaysVerifiedAndAMovedEventDivergesAtItsFrame
   EXPECT_NE(testsupport::ReadFile(file).find("key down Return"), std::string::npos);
 
   // Move the start of one manoeuvre of the flight (the game comes at about
-  // 2 s and takes input 3 s later) half a second later: the run differs from
+  // 2 s, the pilot pages through its first-game tutorial, and the game takes
+  // input some seconds later) half a second later: the run differs from
   // the frame it was taken in, and the check after that frame says so. (A
   // release can change nothing: letting go of a turn while a boost begins.)
   std::vector<std::string> lines = Lines(testsupport::ReadFile(file));
@@ -65,7 +66,7 @@ TEST_F(ReplayTest, AnAutopilotRunReplaysVerifiedAndAMovedEventDivergesAtItsFrame
   for (std::string& l : lines) {
     const double t = std::atof(l.c_str());
     const long long f = std::llround(t * 60);
-    if (t > 5 && l.find(" key down ") != std::string::npos && f % 60 >= 1 && f % 60 <= 50) {
+    if (t > 15 && l.find(" key down ") != std::string::npos && f % 60 >= 1 && f % 60 <= 50) {
       l = std::to_string(t + 0.5) + l.substr(l.find(' '));
       frame = f;
       break;

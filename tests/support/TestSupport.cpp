@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneLoader.h"
+#include "engine/platform/PreferenceStore.h"
 
 namespace testsupport {
 
@@ -71,6 +72,10 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& contents) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << contents;
+}
+
+void StoreTutorialSeen(const std::string& path) {
+  engine::PreferenceStore(path).SetInt("pref_tutorialshown", 1);
 }
 
 long long StoredInt(const std::string& path, const std::string& key, long long fallback) {

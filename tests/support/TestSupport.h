@@ -60,6 +60,10 @@ class DebugCapture : public engine::DebugSink {
 // is refused); `fallback` when it is not there.
 long long StoredInt(const std::string& path, const std::string& key, long long fallback);
 
+// Marks the first-game tutorial as seen in the store file at `path`, for runs
+// of the game whose input is scripted: an open tutorial stops the game.
+void StoreTutorialSeen(const std::string& path);
+
 // Runs the wingover binary with the arguments (no shell); returns its exit code.
 int RunWingover(const std::vector<std::string>& args, std::string* output = nullptr);
 

@@ -29,6 +29,7 @@ const nlohmann::json& At(const std::vector<nlohmann::json>& trace, double realTi
 
 TEST(FlightRunTest, HeadlessRunWithAnInputScriptShowsTheFlightInTheTrace) {
   testsupport::TempDir dir;
+  testsupport::StoreTutorialSeen(dir.File("prefs.db"));
   std::string output;
   const int code = testsupport::RunWingover(
       {"--headless", "--scene", "game", "--seconds", "11", "--seed", "3", "--input-script",
@@ -91,6 +92,7 @@ TEST(FlightRunTest, HeadlessRunWithAnInputScriptShowsTheFlightInTheTrace) {
 // meanwhile.
 TEST(FlightRunTest, SteeredIntoAStructureThePlaneBreaksAndTheNextComesTwoSecondsLater) {
   testsupport::TempDir dir;
+  testsupport::StoreTutorialSeen(dir.File("prefs.db"));
   std::string output;
   ASSERT_EQ(testsupport::RunWingover({"--headless", "--scene", "game", "--seconds", "22", "--seed", "3",
                                       "--input-script", std::string(WINGOVER_TEST_DATA_DIR) + "/game/mast.script",

@@ -87,6 +87,8 @@ class GameSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetPreferenceStore(&store);
+    // Flights without the first-game tutorial, which slows the game to a stop.
+    store.SetInt("pref_tutorialshown", 1);
     Game::selectedPlayerPlaneID.clear();
     engine = testsupport::MakeEngine();
     app::InstallEngineLayers(*engine, app::EngineSetup{});

@@ -236,6 +236,7 @@ int Count(const engine::RgbImage& img, bool (*what)(glm::ivec3)) {
 TEST(MissilePicture, AMissileItsTrailAndTheGemsOnTheirPlaceholdersShow) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::PreferenceStore prefs;  // in memory
+  prefs.SetInt("pref_tutorialshown", 1);  // the game running, no tutorial over it
   SetPreferenceStore(&prefs);
   auto e = testsupport::MakeEngine();
   app::EngineSetup setup;

@@ -34,6 +34,10 @@ using State = game::GUIGame::GUIState;
 
 class GameInterfaceSceneTest : public apptest::AppFixture {
  protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    store.SetInt(game::TutorialManager::prefKey, 1);  // the tutorial has its own test below
+  }
   template <class T>
   T* Component() {
     for (const auto& e : engine->entities())
@@ -88,10 +92,9 @@ TEST_F(GameInterfaceSceneTest, ThroughTheSceneManagerControlBringsPlayAndTheFade
   auto* gui = Component<game::GUIGame>();
   auto* fader = Component<game::GameFader>();
   ASSERT_TRUE(gm && gui && fader);
-  auto* scene = engine->CreateEntity("Scene Manager")->AddComponent<game::SceneManagerGame>();
-  scene->guiGame = gui;
-  scene->gameFader = fader;
-  gm->sceneManagerGame = scene;
+  EXPECT_EQ(gm->sceneManagerGame.Get(), Component<game::SceneManagerGame>());
+  EXPECT_EQ(gm->sceneManagerGame->guiGame.Get(), gui);
+  EXPECT_EQ(gm->sceneManagerGame->gameFader.Get(), fader);
   engine->Frame();
   const game::PlayerInput* input = gm->playerInput.Get();
   RunUntil([&] { return input->userInputEnabled; }, 300);

@@ -36,6 +36,8 @@ class GuiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     store = std::make_unique<engine::PreferenceStore>("");
+    // The scene manager's start would open the first-game tutorial, which stops the game.
+    store->SetInt("pref_tutorialshown", 1);
     game::SetPreferenceStore(store.get());
     game::Game::stats = {};
     game::Game::InitNewGameValues();
@@ -63,8 +65,8 @@ class GuiFixture : public ::testing::Test {
     return roots.empty() ? nullptr : roots.front();
   }
   // The in-game interface of tests/data/game/scenes/gui_game.json, with its
-  // scene manager, sound manager, game manager and tutorial; `edit` may
-  // change the file's text first.
+  // scene manager (which begins no game: it has no game manager), sound
+  // manager, game manager and tutorial; `edit` may change the file's text first.
   void SpawnInterface(const std::function<void(std::string&)>& edit = nullptr) {
     std::string text = testsupport::ReadFile(std::string(WINGOVER_TEST_DATA_DIR) + "/game/scenes/gui_game.json");
     if (edit) edit(text);

@@ -15,13 +15,15 @@ using State = game::GUIGame::GUIState;
 class TutorialTest : public GuiFixture {
  protected:
   void Start(int shown) {
-    if (shown >= 0) store->SetInt("pref_tutorialshown", shown);
+    if (shown >= 0)
+      store->SetInt("pref_tutorialshown", shown);
+    else
+      store->DeleteKey("pref_tutorialshown");
     MakeAppManager();
     SpawnInterface();
     tutorial = &Find<game::TutorialManager>("Tutorial Manager");
     gui = &Find<game::GUIGame>("GUI Game");
-    engine->Frame();
-    tutorial->PrepareToShowTutorial();  // the game scene's start
+    engine->Frame();  // the scene manager's start prepares the tutorial
   }
   game::TutorialPanel* Panel() {
     for (const auto& e : engine->entities())
@@ -118,8 +120,7 @@ TEST_F(TutorialTest, ATutorialAskedForAgainOpensAgainAndIsMarkedAgain) {
   EXPECT_EQ(store->GetInt("pref_tutorialshown", 1), 0);
   TearDown();
   GuiFixture::SetUp();
-  store->SetInt("pref_tutorialshown", 0);
-  Start(-1);
+  Start(0);  // as the settings switch left it
   Seconds(1.5);
   ASSERT_TRUE(Named("Tutorial Panel")->activeSelf());
   tutorial->TutorialFinished();
