@@ -238,10 +238,13 @@ std::vector<nlohmann::json> ReadTrace(const std::string& path) {
 // The whole start-up, headless: the menu loads behind the logos over a few
 // frames and waits at 0.9 until they are covered again; the menu takes keys
 // within two seconds, the demo pilot presses Return there, and the game comes.
+// On a fresh store the game opens with its tutorial: the game slows to a
+// stop under it while the pilot pages through, and runs at the default scale
+// again once it is finished.
 TEST(HeadlessRun, TheStartUpLoadsTheMenuBehindTheLogosAndThePilotStartsAGameFromIt) {
   testsupport::TempDir dir;
   std::string out;
-  ASSERT_EQ(RunWingover({"--headless", "--seconds", "5", "--trace", dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
+  ASSERT_EQ(RunWingover({"--headless", "--seconds", "12", "--trace", dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
                         &out),
             0)
       << out;
@@ -255,8 +258,10 @@ TEST(HeadlessRun, TheStartUpLoadsTheMenuBehindTheLogosAndThePilotStartsAGameFrom
     if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
     if (scene == "menu" && menuAt < 0) menuAt = f["realTime"].get<double>();
     const auto& app = f["app"];
-    EXPECT_EQ(app["state"], "gameRunning");
-    EXPECT_EQ(app["timeScale"], 1.0);
+    if (scene != "game") {  // the game's tutorial stops the game (below)
+      EXPECT_EQ(app["state"], "gameRunning");
+      EXPECT_EQ(app["timeScale"], 1.0);
+    }
     if (scene == "init" && app["fading"].get<bool>()) ++fading;
     const auto& load = app["loadProgress"];
     if (scene != "init") {
@@ -295,6 +300,60 @@ TEST(HeadlessRun, TheStartUpLoadsTheMenuBehindTheLogosAndThePilotStartsAGameFrom
   EXPECT_GT(menuAt, 1.0);
   EXPECT_LT(menuAt, 2.0);
   EXPECT_TRUE(trace.back().contains("player"));
+  // The tutorial in the game: its pages one after another, the game brought to
+  // a stop under it and back to the default scale after it, the interface
+  // from before play through the open tutorial into play.
+  std::vector<nlohmann::json> pages, states;
+  float slowest = 1;
+  for (const auto& f : trace) {
+    if (f["scene"] != "game") continue;
+    const auto& hud = f["hud"];
+    if (pages.empty() || pages.back() != hud["tutorialPage"]) pages.push_back(hud["tutorialPage"]);
+    if (states.empty() || states.back() != hud["state"]) states.push_back(hud["state"]);
+    slowest = std::min(slowest, f["app"]["timeScale"].get<float>());
+  }
+  EXPECT_EQ(pages, (std::vector<nlohmann::json>{nullptr, 0, 1, 2, 3, nullptr}));
+  EXPECT_EQ(states, (std::vector<nlohmann::json>{"preGame", "gameWithTutorialOpened", "game"}));
+  EXPECT_EQ(slowest, 0.0f);
+  EXPECT_EQ(trace.back()["app"]["timeScale"], 1.0);
+  EXPECT_EQ(testsupport::StoredInt(dir.File("p.db"), "pref_tutorialshown", 0), 1);
+}
+
+// Through the start-up and the menu (Return) into the game, whose tutorial
+// was seen before, and Escape in play: the game stands still, paused, dimmed
+// to 0.8 behind the pause screen.
+TEST(HeadlessRun, EscapeInTheGamePausesItBehindTheDimmedPauseScreen) {
+  testsupport::TempDir dir;
+  testsupport::StoreTutorialSeen(dir.File("p.db"));
+  testsupport::WriteFile(dir.File("keys.txt"),
+                         "2.6 key down Return\n2.7 key up Return\n8.0 key down Escape\n8.1 key up Escape\n");
+  std::string out;
+  ASSERT_EQ(RunWingover({"--headless", "--seconds", "10", "--input-script", dir.File("keys.txt"), "--trace",
+                         dir.File("t.jsonl"), "--prefs", dir.File("p.db")},
+                        &out),
+            0)
+      << out;
+  const std::vector<nlohmann::json> trace = ReadTrace(dir.File("t.jsonl"));
+  std::vector<std::string> scenes;
+  size_t pausedAt = 0;
+  for (size_t k = 0; k < trace.size(); ++k) {
+    const auto& f = trace[k];
+    if (scenes.empty() || scenes.back() != f["scene"]) scenes.push_back(f["scene"]);
+    if (!pausedAt && f["app"]["state"] == "gamePaused") pausedAt = k;
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"init", "menu", "game"}));
+  ASSERT_GT(pausedAt, 0u) << "never paused";
+  EXPECT_NEAR(trace[pausedAt]["realTime"].get<double>(), 8.0, 0.05);
+  EXPECT_EQ(trace[pausedAt - 1]["hud"]["state"], "game");
+  const auto& last = trace.back();
+  EXPECT_EQ(last["app"]["state"], "gamePaused");
+  EXPECT_EQ(last["app"]["timeScale"], 0.0);
+  EXPECT_EQ(last["hud"]["state"], "pause");
+  EXPECT_EQ(last["fader"]["alpha"], 0.8f);
+  bool pauseText = false;
+  for (const auto& t : last["ui"]["texts"]) pauseText = pauseText || t == "暂停";
+  EXPECT_TRUE(pauseText) << last["ui"]["texts"];
+  EXPECT_EQ(last["game"]["playerAlive"], true);
 }
 
 // The camera through a scripted flight: the rig keeps its height while the
