@@ -1,7 +1,12 @@
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/render/Texture.h"
 #include "tests/support/TestSupport.h"
@@ -9,6 +14,13 @@
 namespace {
 
 using testsupport::RunWingover;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
 
 TEST(Screenshot, HeadlessRunRendersOffscreenAndSavesTheLastFrame) {
   testsupport::TempDir dir;
@@ -29,6 +41,31 @@ TEST(Screenshot, HeadlessRunRendersOffscreenAndSavesTheLastFrame) {
   EXPECT_NEAR(sky.b, 0xE0, 3);
   EXPECT_GT(ground.g, ground.r + 20);
   EXPECT_GT(ground.g, ground.b + 20);
+}
+
+// In the game drawn offscreen, a tap on the pause button captures the frame
+// and pauses: the run counts one capture, and the game ends it paused.
+TEST(Screenshot, TappingThePauseButtonCapturesTheGameOnce) {
+  testsupport::TempDir dir;
+  testsupport::StoreTutorialSeen(dir.File("prefs.db"));
+  // The pause button's middle, top right (84 units square, 28 and 26 from the edges of 1280 x 720).
+  testsupport::WriteFile(dir.File("tap.txt"), "4.5 touch down 1 0.9453 0.0944\n4.55 touch up 1 0.9453 0.0944\n");
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::string out;
+  int rc = RunWingover({"--headless", "--scene", "game", "--seconds", "5", "--input-script", dir.File("tap.txt"),
+                        "--screenshot", dir.File("shot.png"), "--trace", dir.File("t.jsonl"), "--prefs",
+                        dir.File("prefs.db")},
+                       &out);
+  unsetenv("SDL_VIDEODRIVER");
+  if (rc != 0 && out.find("cannot draw") != std::string::npos) GTEST_SKIP() << "no offscreen OpenGL here: " << out;
+  ASSERT_EQ(rc, 0) << out;
+  std::string last;
+  for (const std::string& line : Lines(testsupport::ReadFile(dir.File("t.jsonl"))))
+    if (!line.empty()) last = line;
+  const nlohmann::json frame = nlohmann::json::parse(last);
+  EXPECT_EQ(frame["services"]["screenshots"], 1);
+  EXPECT_EQ(frame["hud"]["state"], "pause");
+  EXPECT_EQ(frame["app"]["timeScale"], 0.0);
 }
 
 TEST(Screenshot, WithoutGlSaysSoAndFails) {

@@ -18,6 +18,7 @@
 #include "engine/ui/UIRawImage.h"
 #include "game/RegisterGame.h"
 #include "game/app/AppManager.h"
+#include "game/app/SceneManagerGame.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,17 +27,24 @@ namespace {
 using game::ScreenshotCallback;
 
 // A camera's sky, a red square in the top-left corner of the screen, the
-// preview 960 units wide in the middle, and the manager; the App Manager
-// counts the captures of the run.
+// preview 960 units wide in the middle, the game's dimming overlay (hidden
+// until a pause) and the manager, which pauses through the game's scene
+// manager; the App Manager counts the captures of the run.
 const char* kScene = R"({ "entities": [
   { "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera", "backgroundColor": "#3366CC" } ] },
   { "name": "Canvas", "components": [ { "type": "Canvas", "referenceResolution": [1920, 1080] } ], "children": [
     { "name": "Corner", "components": [
       { "type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [200, 200] },
       { "type": "UIImage", "color": "#FF0000" } ] },
+    { "id": "dim", "name": "Dim", "components": [
+      { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+      { "type": "UIImage", "color": "#000000", "raycastTarget": false }, { "type": "GameFader", "lerpSpeed": 3 } ] },
     { "id": "preview", "name": "Preview", "active": false, "components": [
       { "type": "RectTransform", "sizeDelta": [960, 100] }, { "type": "UIRawImage" } ] } ] },
-  { "name": "Screenshot Manager", "components": [ { "type": "ScreenshotManager", "screenshotPreview": "#preview/UIRawImage" } ] }
+  { "id": "sm", "name": "Scene Manager", "components": [ { "type": "SceneManagerGame", "gameFader": "#dim/GameFader",
+    "screenshotManager": "#shots/ScreenshotManager" } ] },
+  { "id": "shots", "name": "Screenshot Manager", "components": [ { "type": "ScreenshotManager",
+    "sceneManagerGame": "#sm/SceneManagerGame", "screenshotPreview": "#preview/UIRawImage" } ] }
 ] })";
 
 // The game's engine layers, headless; with `gl` drawn offscreen at that size
@@ -74,8 +82,10 @@ struct Rig {
     SDL_SetWindowSize(static_cast<engine::GlRenderer*>(renderer)->window(), width, height);
     engine->GetSubsystem<engine::Screen>()->SetSize(width, height);
   }
-  // Asked between frames, as a button press during the next one would: that frame is captured.
-  void Capture(ScreenshotCallback callback = ScreenshotCallback::Pause) {
+  // Asked between frames, as a button press during the next one would: that
+  // frame is captured. Game over changes nothing drawn here (no interface);
+  // a pause dims the frames after it.
+  void Capture(ScreenshotCallback callback = ScreenshotCallback::GameOver) {
     manager->CreateScreenshotPreview(callback);
     engine->Frame();
   }
@@ -134,6 +144,27 @@ TEST(ScreenshotManager, ACaptureTakesTheFramesSizeAndThePreviewItsProportions) {
     EXPECT_EQ(shown.pixels[topLeft + 2], snap.At(5, 5).b);
     EXPECT_EQ(rig.tracedCaptures(), captures);
   }
+}
+
+// The pause button's capture is the frame as it was drawn before the pause:
+// the game stops at the end of that frame, and its dimming shows only in the
+// frames after it.
+TEST(ScreenshotManager, ThePauseButtonsCaptureIsTheFrameBeforeThePauseDimsIt) {
+  Rig rig(true, 640, 360);
+  if (!rig.renderer->hasGpu()) GTEST_SKIP() << "no offscreen OpenGL on this machine";
+  ASSERT_TRUE(rig.Ready());
+  auto* scene = rig.engine->FindComponent<game::SceneManagerGame>();
+  ASSERT_NE(scene, nullptr);
+  const glm::ivec3 sky = rendertest::Rgb({0.2f, 0.4f, 0.8f, 1});
+  scene->PauseGameWithScreenshot();
+  rig.engine->Frame();
+  EXPECT_EQ(rig.engine->time().timeScale, 0.0f) << "paused in the frame of the press";
+  EXPECT_EQ(rig.tracedCaptures(), 1);
+  EXPECT_LE(rendertest::ColorDistance(rig.manager->snap.At(320, 180), sky), 2) << "not dimmed";
+  rig.engine->RunFrames(30);
+  engine::RgbImage now;
+  ASSERT_TRUE(rig.renderer->ReadFrame(now));
+  EXPECT_LT(now.At(320, 180).b, sky.b / 2) << "dimmed afterwards";
 }
 
 // Without pixels (the null renderer) the routine still ends, the preview keeps
