@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/UIImage.h"
+#include "game/app/ScreenFader.h"
 #include "game/pool/CollectablePlaceholder.h"
 #include "game/pool/ItemPickupEffect.h"
 #include "tests/support/DamageFixture.h"
@@ -50,6 +52,7 @@ TEST_F(CollectableTest, ADroppedGemExpiresAfterFiveSecondsWithoutACredit) {
   EXPECT_FALSE(InPlay(*c));
   EXPECT_EQ(Game::playerAssets.credits, 0);
   EXPECT_EQ(SoundsOf("collectableItem"), 0);
+  EXPECT_FALSE(gm->SceneScreenFader()->image->enabled()) << "no flash";
 }
 
 // Taken at 2 s, by two volumes in one step: one credit, its sound, the
@@ -67,6 +70,9 @@ TEST_F(CollectableTest, APickedUpGemCreditsOnceAndGoesHome) {
   EXPECT_EQ(Game::playerAssets.credits, 1);
   EXPECT_EQ(Game::collectables, 1);
   EXPECT_EQ(SoundsOf("collectableItem"), 1);
+  const engine::UIImage& flash = *gm->SceneScreenFader()->image.Get();
+  EXPECT_TRUE(flash.enabled()) << "the screen flashes in the gem's colour";
+  EXPECT_EQ(glm::vec3(flash.color), glm::vec3(c->pickupFxColor));
   Seconds(0.4);
   EXPECT_FALSE(c->itemPickupEffect->running);
   EXPECT_LT(c->transform().localScale().x, ItemPickupEffect::endRatio * c->initialScale.x);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/UIImage.h"
+#include "game/app/ScreenFader.h"
 #include "game/behaviours/Rotate.h"
 #include "game/pool/ItemPickupEffect.h"
 #include "game/pool/ParachuteModelTransform.h"
@@ -47,6 +49,11 @@ TEST_F(ParachuteTest, IsPickedUpFromOneSecondOnAndHomeOneAndAHalfSecondsLater) {
     EXPECT_EQ(Game::stats.parachutes - stats, picked ? 1 : 0);
     EXPECT_EQ(SoundsOf("parachute") - sounds, picked ? 1 : 0);
     EXPECT_EQ(p->unavailable, picked);
+    if (picked) {
+      const engine::UIImage& flash = *gm->SceneScreenFader()->image.Get();
+      EXPECT_TRUE(flash.enabled()) << "a white flash";
+      EXPECT_EQ(flash.color, ScreenFader::white);
+    }
     if (!picked) {
       p->EndOfLifetime();
       Seconds(1);

@@ -6,6 +6,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Routines.h"
+#include "engine/ui/UIImage.h"
+#include "game/app/ScreenFader.h"
 #include "game/flight/MissileLauncher.h"
 #include "game/gui/game/HUD.h"
 #include "game/gui/game/LifeIndicator.h"
@@ -234,7 +236,8 @@ TEST_F(GameManagerAITest, LevelProgressIsTheBossesShareOfHitPointsLeft) {
   EXPECT_FLOAT_EQ(gm->GetCurrentLevelProgress(), -1);
 }
 
-// The level-5 boss's kill counts after the level rose: the first of the last level's kills.
+// The level-5 boss's kill counts after the level rose: the first of the last
+// level's kills; the shot-down flashes the screen white.
 TEST_F(GameManagerAITest, TheFifthBossesKillCountsInTheLastLevel) {
   Start(nullptr, 1, [] { Game::level = 5; });
   Game::level = 5;
@@ -246,6 +249,9 @@ TEST_F(GameManagerAITest, TheFifthBossesKillCountsInTheLastLevel) {
   EXPECT_EQ(Game::level, 6);
   EXPECT_EQ(Game::kills, kills + 1);
   EXPECT_EQ(Game::killsInLastLevel, 1);
+  const engine::UIImage& flash = *gm->SceneScreenFader()->image.Get();
+  EXPECT_TRUE(flash.enabled());
+  EXPECT_EQ(flash.color, ScreenFader::white);
 }
 
 }  // namespace
