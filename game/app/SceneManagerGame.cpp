@@ -3,12 +3,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
 #include "game/app/AdsManager.h"
 #include "game/app/AppManager.h"
 #include "game/app/Debug.h"
 #include "game/app/ScreenFader.h"
+#include "game/app/SoundSwitches.h"
 #include "game/app/ScreenshotManager.h"
 #include "game/camera/GameFader.h"
 #include "game/gui/game/GUIGame.h"
@@ -191,28 +191,17 @@ void SceneManagerGame::No() {
 }
 
 void SceneManagerGame::EnableSound() {
-  PlayClick();
-  if (SoundManager* s = soundManager.Get()) {
-    s->SetSoundState(true);
-    if (SoundAmbience* a = s->soundAmbience.Get()) a->SetAmbienceState(true);
-    s->PlayAmbience();
-  }
+  SoundSwitches::EnableSound(soundManager.Get());
   if (GUIGame* g = guiGame.Get()) g->SetSoundButtonsState(false);
 }
 
 void SceneManagerGame::DisableMusic() {
-  if (SoundManager* s = soundManager.Get()) {
-    s->SetSoundState(true);
-    if (SoundAmbience* a = s->soundAmbience.Get()) a->SetAmbienceState(false);
-    s->PauseAmbienceWithFade();
-  }
+  SoundSwitches::DisableMusic(soundManager.Get());
   if (GUIGame* g = guiGame.Get()) g->SetSoundButtonsState(false);
 }
 
 void SceneManagerGame::DisableSound() {
-  // With all sound going off, the press is felt instead of heard.
-  if (engine::Device* d = engine().GetSubsystem<engine::Device>()) d->Vibrate();
-  if (SoundManager* s = soundManager.Get()) s->SetSoundState(false);
+  SoundSwitches::DisableSound(engine(), soundManager.Get());
   if (GUIGame* g = guiGame.Get()) g->SetSoundButtonsState(false);
 }
 

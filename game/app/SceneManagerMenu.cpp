@@ -3,9 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Device.h"
 #include "game/app/AppManager.h"
 #include "game/app/ScreenFader.h"
+#include "game/app/SoundSwitches.h"
 #include "game/camera/ImgFxPostprocess.h"
 #include "game/gui/menu/CreditDialogPanel.h"
 #include "game/gui/menu/GUIMenu.h"
@@ -98,28 +98,17 @@ void SceneManagerMenu::Settings() {
 }
 
 void SceneManagerMenu::EnableSound() {
-  PlayClick();
-  if (SoundManager* s = soundManager.Get()) {
-    s->SetSoundState(true);
-    if (SoundAmbience* a = s->soundAmbience.Get()) a->SetAmbienceState(true);
-    s->PlayAmbience();
-  }
+  SoundSwitches::EnableSound(soundManager.Get());
   if (GUIMenu* g = guiMenu.Get()) g->SetSoundButtonsState(false);
 }
 
 void SceneManagerMenu::DisableMusic() {
-  if (SoundManager* s = soundManager.Get()) {
-    s->SetSoundState(true);
-    if (SoundAmbience* a = s->soundAmbience.Get()) a->SetAmbienceState(false);
-    s->PauseAmbienceWithFade();
-  }
+  SoundSwitches::DisableMusic(soundManager.Get());
   if (GUIMenu* g = guiMenu.Get()) g->SetSoundButtonsState(false);
 }
 
 void SceneManagerMenu::DisableSound() {
-  // With all sound going off, the press is felt instead of heard.
-  if (engine::Device* d = engine().GetSubsystem<engine::Device>()) d->Vibrate();
-  if (SoundManager* s = soundManager.Get()) s->SetSoundState(false);
+  SoundSwitches::DisableSound(engine(), soundManager.Get());
   if (GUIMenu* g = guiMenu.Get()) g->SetSoundButtonsState(false);
 }
 

@@ -25,6 +25,8 @@
 #include "game/app/App.h"
 #include "game/app/AppManager.h"
 #include "game/progress/Game.h"
+#include "game/sound/SoundAmbience.h"
+#include "game/sound/SoundManager.h"
 #include "tests/support/TestSupport.h"
 
 namespace apptest {
@@ -74,6 +76,8 @@ class AppFixture : public ::testing::Test {
     game::App::initDone = false;
     game::AppManager::defaultTimeScale = 1;
     game::AppManager::previousSceneName.clear();
+    game::SoundManager::gameSound = true;  // sound and music on, as a fresh store has them
+    game::SoundAmbience::gameAmbience = true;
     engine = testsupport::MakeEngine();
     BeforeEngineLayers();
     app::InstallEngineLayers(*engine, app::EngineSetup{});
@@ -111,6 +115,13 @@ class AppFixture : public ::testing::Test {
     return limit;
   }
   int RunUntilScene(const std::string& scene) { return RunUntil([&] { return engine->sceneName() == scene; }); }
+  // Clicks heard in the last frame (and since it).
+  int Clicks() {
+    int n = 0;
+    const nlohmann::json t = Trace();
+    for (const auto& s : t["audio"]["played"]) n += s == "guiClick";
+    return n;
+  }
   float timeScale() const { return engine->time().timeScale; }
 
   engine::PreferenceStore store;

@@ -16,8 +16,6 @@
 #include "game/gui/game/TutorialManager.h"
 #include "game/progress/Game.h"
 #include "game/progress/GameManager.h"
-#include "game/sound/SoundAmbience.h"
-#include "game/sound/SoundManager.h"
 #include "tests/game/app/AppFixture.h"
 #include "tests/support/GlmExpect.h"
 
@@ -34,11 +32,6 @@ using GS = GUIGame::GUIState;
 // rewarded video; the tutorial marked as seen unless a test wants it.
 class SceneManagerGameTest : public apptest::AppFixture {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    game::SoundManager::gameSound = true;
-    game::SoundAmbience::gameAmbience = true;
-  }
   void BeforeEngineLayers() override {
     video = engine->AddSubsystem(std::make_unique<engine::FakeRewardedVideo>());
   }
@@ -62,13 +55,6 @@ class SceneManagerGameTest : public apptest::AppFixture {
   game::GameManager& gm() { return *scene->gameManager.Get(); }
   bool covered() { return fader().image.Get()->enabled(); }
   glm::vec4 coverColor() { return fader().image.Get()->color; }
-  // Clicks heard in the last frame.
-  int Clicks() {
-    int n = 0;
-    const nlohmann::json t = Trace();
-    for (const auto& s : t["audio"]["played"]) n += s == "guiClick";
-    return n;
-  }
 
   // The colour the overlay starts from; its alpha is the fade's.
   static void ExpectColor(const glm::vec4& shown, const glm::vec4& expected) {

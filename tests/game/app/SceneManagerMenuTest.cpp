@@ -24,11 +24,6 @@ using GS = GUIMenu::GUIState;
 
 class SceneManagerMenuTest : public apptest::AppFixture {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    game::SoundManager::gameSound = true;
-    game::SoundAmbience::gameAmbience = true;
-  }
   game::SceneManagerMenu& StartMenu() {
     Start("menu");
     engine->Frame();
@@ -38,13 +33,6 @@ class SceneManagerMenuTest : public apptest::AppFixture {
   }
   GUIMenu& gui() { return *engine->FindComponent<GUIMenu>(); }
   game::ScreenFader& fader() { return *engine->FindComponent<game::ScreenFader>(); }
-  // Clicks heard in the last frame.
-  int Clicks() {
-    int n = 0;
-    const nlohmann::json t = Trace();
-    for (const auto& s : t["audio"]["played"]) n += s == "guiClick";
-    return n;
-  }
 };
 
 TEST_F(SceneManagerMenuTest, TheMenuOpensFromBlackWithItsOwnAmbience) {
