@@ -13,6 +13,7 @@
 #include "game/gui/menu/GUIMenu.h"
 #include "game/sound/SoundAmbience.h"
 #include "game/sound/SoundManager.h"
+#include "game/world/MaterialManager.h"
 #include "tests/game/app/AppFixture.h"
 #include "tests/support/GlmExpect.h"
 
@@ -42,6 +43,7 @@ TEST_F(SceneManagerMenuTest, TheMenuOpensFromBlackWithItsOwnAmbience) {
   EXPECT_TRUE(f.image.Get()->enabled());
   EXPECT_EQ(glm::vec3(f.image.Get()->color), glm::vec3(0));
   EXPECT_EQ(gui().guiState, GS::main);
+  EXPECT_EQ(app().materialManager->curvature(), 0.0f) << "the world flat behind the menu";
   const nlohmann::json t = Trace();
   EXPECT_TRUE(t["audio"]["ambience"].get<bool>());
   EXPECT_EQ(t["app"]["fading"], true);
