@@ -1,9 +1,9 @@
 // The application shell's frames on the null renderer, as a player meets
 // them: the start-up while its logos fade and the menu waits, loaded and held
 // back; the menu while its screen fader runs a flash; a frame of the time
-// scale sliding to a stop; the menu under the desktop video's overlay. Each
-// counts the heap allocations per frame of the whole scene (the shell's own
-// are meant to be none) and the time of a frame. And a screen capture of
+// scale sliding to a stop; the game paused and resumed; the menu under the
+// desktop video's overlay. Each counts the heap allocations per frame of the
+// whole scene (the shell's own are meant to be none) and the time of a frame. And a screen capture of
 // 1280 x 720 under offscreen GL: the read-back and the preview's copy.
 #include <cstdlib>
 #include <memory>
@@ -23,6 +23,7 @@
 #include "game/app/App.h"
 #include "game/app/AdsManager.h"
 #include "game/app/AppManager.h"
+#include "game/app/SceneManagerGame.h"
 #include "game/app/ScreenFader.h"
 #include "game/app/ScreenshotManager.h"
 
@@ -128,6 +129,47 @@ void BM_SlowdownFrame(benchmark::State& state) {
   state.counters["share_slowing"] = static_cast<double>(slowing) / static_cast<double>(frames);
 }
 BENCHMARK(BM_SlowdownFrame)->MinTime(1.0);
+
+// The game paused and resumed by its scene manager, a second of each: the
+// keys read every frame, the pause layout, the HUD sliding, the game's dim and
+// the sounds paused and played again (each change starts routines and
+// animations, counted with the frames).
+void BM_GamePauseFrame(benchmark::State& state) {
+  AppRun run(game::AppManager::gameSceneName);
+  run.prefs->SetInt("pref_tutorialshown", 1);  // read at the scene's start, a frame from now
+  auto* scene = run.engine->FindComponent<game::SceneManagerGame>();
+  if (!scene) {
+    state.SkipWithError("no scene manager in the game");
+    return;
+  }
+  run.engine->RunFrames(240);  // control has come
+  uint64_t frames = 0, paused = 0, allocsPaused = 0, allocsRunning = 0, allocsToggling = 0;
+  for (auto _ : state) {
+    const uint64_t before = bench::AllocationCount();
+    if (frames % 60 == 0) {
+      if (run.engine->time().timeScale == 0)
+        scene->UnpauseGame();
+      else
+        scene->PauseGame();
+    }
+    run.engine->Frame();
+    ++frames;
+    const bool isPaused = run.engine->time().timeScale == 0;
+    paused += isPaused ? 1 : 0;
+    const uint64_t made = bench::AllocationCount() - before;
+    if (frames % 60 == 1)
+      allocsToggling += made;
+    else
+      (isPaused ? allocsPaused : allocsRunning) += made;
+  }
+  const double half = static_cast<double>(frames) / 2, toggles = static_cast<double>(frames) / 60;
+  // The game's own running frames allocate (its AI planes come and go); a paused frame should not.
+  state.counters["allocs_per_paused_frame"] = static_cast<double>(allocsPaused) / (half - toggles / 2);
+  state.counters["allocs_per_running_frame"] = static_cast<double>(allocsRunning) / (half - toggles / 2);
+  state.counters["allocs_per_pause_or_resume"] = static_cast<double>(allocsToggling) / toggles;
+  state.counters["share_paused"] = static_cast<double>(paused) / static_cast<double>(frames);
+}
+BENCHMARK(BM_GamePauseFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // The menu while the desktop's stand-in video plays over it: the overlay
 // follows the countdown and rewrites its text once a second. Its 5 s are 300
