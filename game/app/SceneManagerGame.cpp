@@ -85,8 +85,9 @@ void SceneManagerGame::OnUpdate() {
   const engine::Input* input = engine().GetSubsystem<engine::Input>();
   if (!input) return;
   // Both in one frame: the back key first, then the start key in the state it left.
-  if (input->GetKeyDown(engine::Key::Escape) || input->GetPadButtonDown(padBackButton)) HardwareBackButtonPressed();
-  if (input->GetKeyDown(engine::Key::Return) || input->GetPadButtonDown(padStartButton)) HardwareStartButtonPressed();
+  // Not a pad's buttons, as in the menu: in play every one of them boosts.
+  if (input->GetKeyDown(engine::Key::Escape)) HardwareBackButtonPressed();
+  if (input->GetKeyDown(engine::Key::Return)) HardwareStartButtonPressed();
 }
 
 void SceneManagerGame::OnApplicationFocus(bool focused) {

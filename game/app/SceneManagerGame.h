@@ -28,10 +28,6 @@ class TutorialManager;
 
 class SceneManagerGame : public engine::Component {
  public:
-  // As in the menu: a pad's first two buttons are the start and back keys.
-  static constexpr int padStartButton = 0;
-  static constexpr int padBackButton = 1;
-
   engine::Handle<engine::Camera> mainCamera;  // the atmosphere colours its background
   engine::Handle<GUIGame> guiGame;
   engine::Handle<ScreenFader> screenFader;
