@@ -12,11 +12,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/EngineSetup.h"
 #include "engine/core/Engine.h"
+#include "engine/core/InputScript.h"
 #include "engine/core/Subsystem.h"
 #include "engine/input/Input.h"
 #include "engine/platform/FakeDevice.h"
@@ -115,6 +118,13 @@ class AppFixture : public ::testing::Test {
     return limit;
   }
   int RunUntilScene(const std::string& scene) { return RunUntil([&] { return engine->sceneName() == scene; }); }
+  // Plays input-script events timed in real seconds from now ("pad button down 1").
+  void ScriptFromNow(const std::vector<std::pair<double, std::string>>& events) {
+    std::string text;
+    for (const auto& [seconds, event] : events)
+      text += std::to_string(engine->time().realTime + seconds) + " " + event + "\n";
+    engine->SetInputScript(engine::InputScript::Parse(text, "script.txt"));
+  }
   // Clicks heard in the last frame (and since it).
   int Clicks() {
     int n = 0;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/InputScript.h"
 #include "engine/platform/FakeRewardedVideo.h"
 #include "engine/ui/UIImage.h"
 #include "game/app/ScreenFader.h"
@@ -134,11 +133,7 @@ TEST_F(SceneManagerGameTest, TheBackAndStartKeysFollowTheInterfacesState) {
 // A pad's buttons boost in play (every one of them), so none pauses.
 TEST_F(SceneManagerGameTest, APadsButtonsBoostAndDoNotPause) {
   StartPlaying();
-  const double now = engine->time().realTime;
-  auto at = [&](double s) { return std::to_string(now + s); };
-  engine->SetInputScript(engine::InputScript::Parse(at(0.01) + " pad button down 0\n" + at(0.3) + " pad button up 0\n" +
-                                                         at(0.4) + " pad button down 1\n",
-                                                     "pad.txt"));
+  ScriptFromNow({{0.01, "pad button down 0"}, {0.3, "pad button up 0"}, {0.4, "pad button down 1"}});
   engine->RunFrames(30);
   EXPECT_EQ(gui().guiState, GS::game);
   EXPECT_EQ(timeScale(), 1.0f);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/InputScript.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "game/app/ScreenFader.h"
@@ -96,11 +95,7 @@ TEST_F(SceneManagerMenuTest, ThePadsFirstTwoButtonsAreTheStartAndBackKeys) {
   StartMenu();
   engine->RunFrames(40);
   gui().SetState(GS::settings);
-  const double now = engine->time().realTime;
-  auto at = [&](double s) { return std::to_string(now + s); };
-  engine->SetInputScript(engine::InputScript::Parse(at(0.01) + " pad button down 1\n" + at(0.05) + " pad button up 1\n" +
-                                                         at(0.1) + " pad button down 0\n",
-                                                     "pad.txt"));
+  ScriptFromNow({{0.01, "pad button down 1"}, {0.05, "pad button up 1"}, {0.1, "pad button down 0"}});
   engine->RunFrames(4);
   EXPECT_EQ(gui().guiState, GS::main);
   EXPECT_FALSE(fader().sceneLoadPending());
