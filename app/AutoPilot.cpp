@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/app/App.h"
 #include "game/app/AppManager.h"
+#include "game/gui/game/GUIGame.h"
 #include "game/gui/game/TutorialPanel.h"
 
 namespace app {
@@ -179,6 +180,30 @@ void AutoPilot::InMenu(double now) {
   }
 }
 
+bool AutoPilot::InGameOver(engine::Engine& engine, double now) {
+  // Looked for once a second while there is none (a new game scene brings a new one).
+  if (!guiGame_ && now >= guiGameLookedFor_ + 1) {
+    guiGameLookedFor_ = now;
+    guiGame_ = engine.FindComponent<game::GUIGame>();
+  }
+  const game::GUIGame* gui = guiGame_.Get();
+  if (!gui || gui->guiState != game::GUIGame::GUIState::gameover) {
+    gameOverSince_ = -1;
+    return false;
+  }
+  if (gameOverSince_ < 0) {
+    gameOverSince_ = now;
+    Turn(0, false, now);
+  }
+  intent_ = Intent::Waiting;
+  if (!returnHeld_ && now >= gameOverSince_ + kGameOverWait) {
+    input_.FeedKey(engine::Key::Return, true);  // let go next frame, as in the menu
+    returnHeld_ = true;
+    gameOverSince_ = now;  // should the press not take, another in a while
+  }
+  return true;
+}
+
 bool AutoPilot::InTutorial(engine::Engine& engine, double now) {
   if (tapHeld_) {  // a tap lasts one frame
     input_.FeedTouch(kTapFinger, engine::TouchPhase::Ended, tapAt_);
@@ -230,6 +255,7 @@ void AutoPilot::OnPollInput(engine::Engine& engine) {
     returnHeld_ = false;
   }
   if (scene == game::App::initSceneName) return;
+  if (InGameOver(engine, now)) return;
   if (InTutorial(engine, now)) return;
   const engine::Entity* player = engine.FindWithTag(playerTag_);
   if (!player) {

@@ -9,7 +9,8 @@
 // from its own source seeded by --seed, so the game's random numbers stay as
 // they are and a run stays reproducible. In the menu it waits for the screen
 // to clear and presses Return to play; it leaves the start-up alone. An open
-// tutorial it reads page by page, tapping its next and finish buttons.
+// tutorial it reads page by page, tapping its next and finish buttons. At
+// game over it reads the screen a moment and presses Return to play again.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ enum class Key;
 }  // namespace engine
 
 namespace game {
+class GUIGame;
 class TutorialPanel;
 }
 
@@ -59,6 +61,8 @@ class AutoPilot : public engine::Subsystem {
   static constexpr double kMenuWait = 0.6;
   // Real seconds it reads a tutorial page before tapping on.
   static constexpr double kPageRead = 0.8;
+  // Real seconds it looks at the game-over screen before playing again.
+  static constexpr double kGameOverWait = 3.0;
   static constexpr int kTapFinger = 9;  // the finger its taps on the interface use
 
  public:
@@ -78,6 +82,8 @@ class AutoPilot : public engine::Subsystem {
   void InMenu(double now);
   // True while a tutorial is open: it taps through it and flies not.
   bool InTutorial(engine::Engine& engine, double now);
+  // True at game over: it waits, then presses Return once.
+  bool InGameOver(engine::Engine& engine, double now);
 
   engine::Input& input_;
   engine::Random random_;
@@ -108,6 +114,9 @@ class AutoPilot : public engine::Subsystem {
   double menuSince_ = -1;      // real time the menu was first seen; -1 outside it
   bool returnHeld_ = false;
   bool returnPressed_ = false;  // once per visit of the menu
+  engine::Handle<game::GUIGame> guiGame_;
+  double guiGameLookedFor_ = -10;  // real time of the last look for the interface
+  double gameOverSince_ = -1;      // real time game over was first seen; -1 outside it
   engine::Handle<game::TutorialPanel> tutorialPanel_;
   double tutorialLookedFor_ = -10;  // real time of the last look for a tutorial panel
   double pageSince_ = -1;       // real time the tutorial page was first seen; -1 with none open

@@ -10,6 +10,7 @@
 
 #include "app/EngineSetup.h"
 #include "engine/core/Entity.h"
+#include "engine/core/InputScript.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -59,6 +60,41 @@ TEST(AutoPilot, TapsThroughAnOpenTutorialAndTheGameRunsOn) {
   EXPECT_EQ(store.GetInt("pref_tutorialshown", 0), 1);
   engine->RunFrames(90);
   EXPECT_EQ(engine->time().timeScale, 1);
+  engine.reset();
+  game::SetPreferenceStore(nullptr);
+}
+
+// At game over it looks at the screen a moment, then presses Return once,
+// which starts a new game.
+TEST(AutoPilot, PlaysAgainAMomentAfterGameOver) {
+  engine::PreferenceStore store;
+  store.SetInt("pref_tutorialshown", 1);
+  game::SetPreferenceStore(&store);
+  auto engine = testsupport::MakeEngine();
+  app::InstallEngineLayers(*engine, app::EngineSetup{});
+  game::RegisterComponents(engine->registry());
+  engine->AddSubsystem(std::make_unique<app::AutoPilot>(*engine->GetSubsystem<engine::Input>(), 1));
+  engine->CreateEntity("App Manager")->AddComponent<game::AppManager>();
+  const std::string text = testsupport::ReadFile(std::string(WINGOVER_TEST_DATA_DIR) + "/game/scenes/gui_game.json");
+  for (auto* r : engine::SceneLoader::BuildSceneFromText(*engine, text, "gui_game.json")) engine->Adopt(r);
+  game::GUIGame* gui = engine->FindComponent<game::GUIGame>();
+  ASSERT_TRUE(gui);
+  int presses = 0;
+  double pressedAt = -1;
+  engine->SetInputObserver([&](const engine::InputEvent& e) {
+    if (e.kind == engine::InputEvent::Kind::Key && e.name == "Return" && e.action == engine::InputEvent::Action::Down) {
+      ++presses;
+      pressedAt = engine->time().realTime;
+    }
+  });
+  engine->Frame();
+  gui->SetState(game::GUIGame::GUIState::gameover);
+  const double over = engine->time().realTime;
+  engine->RunFrames(60 * 2);
+  EXPECT_EQ(presses, 0);
+  engine->RunFrames(60 * 2);
+  EXPECT_EQ(presses, 1);
+  EXPECT_NEAR(pressedAt - over, app::AutoPilot::kGameOverWait, 0.05);
   engine.reset();
   game::SetPreferenceStore(nullptr);
 }
