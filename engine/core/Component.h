@@ -13,6 +13,7 @@ class Engine;
 class Collider;          // engine/physics
 struct Collision;        // engine/physics
 class RenderTarget;      // engine/render
+class Material;          // engine/render
 
 class Component : public Object {
  public:
@@ -48,6 +49,13 @@ class Component : public Object {
   virtual void OnInterfaceEvent() {}
   virtual void OnPreCull() {}
   virtual void OnPreRender() {}
+  // What this component's OnRenderImage does to its camera's image, said
+  // before the camera draws, so the renderer knows the passes in advance:
+  // Tint when it only multiplies the image by `tint`'s "_Color" (null: a
+  // plain copy), Other for any other pass. Only components that declare a
+  // pass get OnRenderImage.
+  enum class ImagePass { None, Tint, Other };
+  virtual ImagePass DeclareImagePass(const Material*& /*tint*/) const { return ImagePass::None; }
   // Return true when the component wrote `destination` itself.
   virtual bool OnRenderImage(RenderTarget& /*source*/, RenderTarget& /*destination*/) { return false; }
   virtual void OnDestroy() {}

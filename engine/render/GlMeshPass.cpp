@@ -32,6 +32,7 @@ const GpuProgram& GlRenderer::CameraPass::Use(Impl& m, const RenderSettings& s, 
   gl.Uniform3f(gp.ambient, s.ambient.r, s.ambient.g, s.ambient.b);
   gl.Uniform4f(gp.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b, 1);
   gl.Uniform2f(gp.fogParams, fogParams.x, fogParams.y);
+  gl.Uniform3f(gp.imageTint, imageTint.r, imageTint.g, imageTint.b);
   if (gp.pointCount >= 0) {
     gl.Uniform1i(gp.pointCount, pointCount);
     gl.Uniform4fv(gp.pointPos, kMaxPointLights, pointPos);
@@ -40,7 +41,7 @@ const GpuProgram& GlRenderer::CameraPass::Use(Impl& m, const RenderSettings& s, 
   return gp;
 }
 
-void GlRenderer::DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& requested) {
+void GlRenderer::DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& requested, const glm::vec3& imageTint) {
   Impl& m = *impl_;
   RenderTarget& target = Drawn(requested);
   gl::Api& gl = m.gl;
@@ -62,7 +63,7 @@ void GlRenderer::DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& r
     gl.Enable(GL_SCISSOR_TEST);
     gl.Scissor(vx, vy, vw, vh);
     if (camera.clearFlags == Camera::ClearFlags::SolidColor) {
-      const glm::vec4& c = camera.backgroundColor;
+      const glm::vec3 c = glm::clamp(glm::vec3(camera.backgroundColor), 0.0f, 1.0f) * imageTint;
       gl.ClearColor(c.r, c.g, c.b, 1);
       gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
@@ -78,6 +79,7 @@ void GlRenderer::DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& r
   gl.FrontFace(GL_CW);
 
   CameraPass pass;
+  pass.imageTint = imageTint;
   pass.view = camera.worldToCameraMatrix();
   pass.viewProj = camera.projectionMatrix() * pass.view;
   pass.eye = camera.transform().position();

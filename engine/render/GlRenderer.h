@@ -87,7 +87,7 @@ class GlRenderer : public Renderer {
  protected:
   void BeginFrame() override;
   RenderTarget& Target(int index) override;
-  void DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& target) override;
+  void DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& target, const glm::vec3& imageTint) override;
   void FlushPasses() override;
   RenderTarget& Resolve(RenderTarget& pictureTarget) override;
   void DrawUi(const UiDrawList& list, RenderTarget& target) override;

@@ -35,7 +35,7 @@ struct PropUniform {
 struct GpuProgram {
   GLuint id = 0;
   GLint viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fogParams = -1,
-        pointCount = -1, pointPos = -1, pointColor = -1, screen = -1, texture = -1, sourceScale = -1;
+        pointCount = -1, pointPos = -1, pointColor = -1, screen = -1, texture = -1, sourceScale = -1, imageTint = -1;
   std::vector<PropUniform> props;
   uint64_t cameraStamp = 0;  // the camera pass whose uniforms it holds
   bool tried = false;        // built (or failed, said once) since the context came up
@@ -148,6 +148,7 @@ struct GlRenderer::CameraPass {
   float pointColor[kMaxPointLights * 4] = {};
   int pointCount = 0;
   glm::vec2 fogParams{0, 1};
+  glm::vec3 imageTint{1};  // the camera's folded tints
   // Binds the program with this camera's uniforms (set once per camera pass).
   const gldetail::GpuProgram& Use(Impl& m, const RenderSettings& s, shaders::Program p) const;
 };

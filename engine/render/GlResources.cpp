@@ -65,6 +65,7 @@ bool GlRenderer::Impl::BuildProgram(Program p, std::string& log) {
   gp.screen = loc("uScreen");
   gp.texture = loc("uTexture");
   gp.sourceScale = loc("uSourceScale");
+  gp.imageTint = loc("uImageTint");
   GLint count = 0;
   gl.GetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
   for (GLint i = 0; i < count; ++i) {

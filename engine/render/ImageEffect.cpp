@@ -9,6 +9,11 @@ void ImageEffect::Register(Registry& r) {
   r.Register<ImageEffect>("ImageEffect").Field("material", &ImageEffect::material);
 }
 
+Component::ImagePass ImageEffect::DeclareImagePass(const Material*& tint) const {
+  tint = material.get();
+  return Renderer::PassThrough(tint);
+}
+
 bool ImageEffect::OnRenderImage(RenderTarget& source, RenderTarget& destination) {
   Renderer* renderer = engine().GetSubsystem<Renderer>();
   if (!renderer) return false;

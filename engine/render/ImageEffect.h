@@ -16,6 +16,7 @@ class ImageEffect : public Component {
   MaterialRef material;  // null: a plain copy
 
   static void Register(Registry& r);
+  ImagePass DeclareImagePass(const Material*& tint) const override;
   bool OnRenderImage(RenderTarget& source, RenderTarget& destination) override;
 };
 

@@ -15,7 +15,7 @@ void NullRenderer::SetSize(int width, int height) {
   }
 }
 
-void NullRenderer::DrawCamera(Camera& camera, const Frustum& cull, RenderTarget&) {
+void NullRenderer::DrawCamera(Camera& camera, const Frustum& cull, RenderTarget&, const glm::vec3&) {
   // Culls like the GL renderer so counts (and tests of culling) agree.
   for (MeshRenderer* r : meshes_) {
     glm::vec3 center;

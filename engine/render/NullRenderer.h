@@ -22,7 +22,7 @@ class NullRenderer : public Renderer {
  protected:
   void BeginFrame() override { visible_ = 0; }
   RenderTarget& Target(int index) override { return targets_[index & 1]; }
-  void DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& target) override;
+  void DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& target, const glm::vec3& imageTint) override;
   void DrawUi(const UiDrawList&, RenderTarget&) override {}
   void Present(RenderTarget&) override {}
 

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HookGuard.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
@@ -116,8 +117,10 @@ void Renderer::OnRender(Engine&) {
     for (size_t j = i; j > 0 && frameCameras_[j]->depth < frameCameras_[j - 1]->depth; --j)
       std::swap(frameCameras_[j], frameCameras_[j - 1]);
   int current = 0;
+  bool drewAny = false;  // a tint over an earlier camera's picture cannot be folded into this one's
+  bool folded = false;   // the camera just drawn took its tints in its colours
   // Any hook may switch off or destroy any camera, this one included.
-  auto drawCamera = [&](const Handle<Camera>& camera, RenderTarget& target) {
+  auto drawCamera = [&](const Handle<Camera>& camera, RenderTarget& target, bool mayFold) {
     FlushPasses();
     Notify(CameraEvent::PreCull, camera);
     ForCameraComponents(camera, [](Component& c) { CallGuarded(c, "OnPreCull", [&] { c.OnPreCull(); }); });
@@ -126,14 +129,20 @@ void Renderer::OnRender(Engine&) {
     Notify(CameraEvent::PreRender, camera);
     ForCameraComponents(camera, [](Component& c) { CallGuarded(c, "OnPreRender", [&] { c.OnPreRender(); }); });
     if (!camera || !camera->isActiveAndEnabled()) return false;
-    DrawCamera(*camera, cull, target);
+    glm::vec3 tint(1);
+    folded = mayFold && !drewAny && FoldableTint(*camera, tint);
+    DrawCamera(*camera, cull, target, folded ? tint : glm::vec3(1));
+    drewAny = true;
     return true;
   };
   for (const Handle<Camera>& camera : frameCameras_) {
     // Skipped when switched off or destroyed by an earlier camera's hooks.
     if (!camera || !camera->isActiveAndEnabled() || camera->overlay) continue;
-    if (!drawCamera(camera, Target(current))) continue;
+    if (!drawCamera(camera, Target(current), true)) continue;
     ForCameraComponents(camera, [&](Component& c) {
+      const Material* tint = nullptr;
+      const Component::ImagePass pass = c.DeclareImagePass(tint);
+      if (pass == Component::ImagePass::None || (folded && pass == Component::ImagePass::Tint)) return;
       FlushPasses();
       bool wrote = false;
       CallGuarded(c, "OnRenderImage", [&] { wrote = c.OnRenderImage(Target(current), Target(1 - current)); });
@@ -145,8 +154,30 @@ void Renderer::OnRender(Engine&) {
   if (uiPass_) uiPass_(ui_);
   DrawUi(ui_, final);
   for (const Handle<Camera>& camera : frameCameras_)
-    if (camera && camera->isActiveAndEnabled() && camera->overlay) drawCamera(camera, final);
+    if (camera && camera->isActiveAndEnabled() && camera->overlay) drawCamera(camera, final, false);
   Present(final);
+}
+
+Component::ImagePass Renderer::PassThrough(const Material* material) {
+  return !material || material->shader == ShaderKind::Blit ? Component::ImagePass::Tint : Component::ImagePass::Other;
+}
+
+bool Renderer::FoldableTint(const Camera& camera, glm::vec3& tint) const {
+  bool any = false;
+  for (const auto& c : camera.entity().components()) {
+    if (!c->isActiveAndEnabled()) continue;
+    const Material* m = nullptr;
+    const Component::ImagePass pass = c->DeclareImagePass(m);
+    if (pass == Component::ImagePass::Other) return false;
+    if (pass != Component::ImagePass::Tint) continue;
+    any = true;
+    if (!m) continue;
+    // As the blit shader takes it: the material's own, else the global one, else white.
+    const glm::vec4* color = m->FindColor("_Color");
+    if (!color) color = FindGlobalColor("_Color");
+    if (color) tint *= glm::vec3(*color);
+  }
+  return any;
 }
 
 bool Renderer::WorldBounds(const MeshRenderer& r, glm::vec3& center, float& radius) {

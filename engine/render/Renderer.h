@@ -2,7 +2,10 @@
 // each enabled camera in depth order, the camera hooks (before culling, before
 // rendering), the scene, then the image hooks of the camera's components as a
 // chain of full-screen passes; then the interface pass over the result, then
-// overlay cameras (3D over the interface). The GL
+// overlay cameras (3D over the interface). Where the first camera's only
+// passes are tints, they are folded into the colours its scene is drawn with
+// instead (same picture, no full-screen pass), and their image hooks are not
+// called. The GL
 // renderer draws it; the null renderer runs the same hooks without pixels, so
 // headless runs behave alike. Renderer components enlist themselves here while
 // they are enabled.
@@ -16,6 +19,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Subsystem.h"
 #include "engine/render/RenderTarget.h"
@@ -25,7 +29,6 @@
 namespace engine {
 
 class Camera;
-class Component;
 class Light;
 class Material;
 class MeshRenderer;
@@ -81,6 +84,9 @@ class Renderer : public Subsystem {
   // Copies source to destination through the material's shader ("_MainTex" is
   // the source). For image effects inside OnRenderImage.
   virtual void Blit(RenderTarget& source, RenderTarget& destination, const Material* material) = 0;
+  // The pass that Blit makes through this material (null: a plain copy), for
+  // DeclareImagePass: the blit shader only multiplies by "_Color", a tint.
+  static Component::ImagePass PassThrough(const Material* material);
   // The last finished frame as RGB8; false when there are no pixels (null renderer).
   virtual bool ReadFrame(RgbImage& out) = 0;
 
@@ -133,7 +139,9 @@ class Renderer : public Subsystem {
   virtual void BeginFrame() {}
   // The two targets the cameras and image effects alternate between.
   virtual RenderTarget& Target(int index) = 0;
-  virtual void DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& target) = 0;
+  // `imageTint` multiplies every colour drawn, the camera's clear included:
+  // its tints folded in (white without).
+  virtual void DrawCamera(Camera& camera, const Frustum& cull, RenderTarget& target, const glm::vec3& imageTint) = 0;
   // Before any hook that may change a material: a renderer that holds back an
   // image pass (to write it straight to the screen if it is the last) draws it now.
   virtual void FlushPasses() {}
@@ -172,6 +180,8 @@ class Renderer : public Subsystem {
     bool removed = false;
   };
   void Notify(CameraEvent event, const Handle<Camera>& camera);
+  // The product of the camera's tints when every image pass it declares is one; else false.
+  bool FoldableTint(const Camera& camera, glm::vec3& tint) const;
 
   std::vector<std::pair<std::string, float>> globalFloats_;
   std::vector<std::pair<std::string, glm::vec4>> globalColors_;

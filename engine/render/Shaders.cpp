@@ -10,7 +10,8 @@ namespace {
 // cuts large faces into smaller ones, so fog by the vertex still follows the
 // distance.) POINT_LIT, for meshes within a point light's reach (chosen on the
 // CPU), lights and fogs per pixel instead. The normal matrix comes with each
-// instance.
+// instance. uImageTint is the camera's tint pass folded in: the final colour,
+// clamped as the picture would hold it, times the tint.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,6 +31,9 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float _Curvature;
 uniform vec4 _Color;
+#ifndef POINT_LIT
+uniform vec3 uImageTint;
+#endif
 out vec4 vColor;
 #ifdef POINT_LIT
 out vec3 vEye;
@@ -54,7 +58,7 @@ void main() {
   vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
   vColor.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
 #endif
-  vColor.rgb = ApplyFog(vColor.rgb, world.xyz - uCameraPos);
+  vColor.rgb = min(ApplyFog(vColor.rgb, world.xyz - uCameraPos), 1.0) * uImageTint;
 #endif
   gl_Position = uViewProj * world;
 }
@@ -82,6 +86,7 @@ uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec4 uPointPos[8];
 uniform vec4 uPointColor[8];
+uniform vec3 uImageTint;
 #endif
 out vec4 fragColor;
 void main() {
@@ -95,7 +100,7 @@ void main() {
     float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
     light += uPointColor[i].rgb * att * att * max(dot(n, l / max(dist, 0.0001)), 0.0);
   }
-  fragColor = vec4(ApplyFog(vColor.rgb * light, vEye), vColor.a);
+  fragColor = vec4(min(ApplyFog(vColor.rgb * light, vEye), 1.0) * uImageTint, vColor.a);
 #else
   fragColor = vColor;
 #endif
@@ -130,10 +135,11 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vEye;
 uniform sampler2D _MainTex;
+uniform vec3 uImageTint;
 out vec4 fragColor;
 void main() {
   vec4 c = texture(_MainTex, vUv) * vColor;
-  fragColor = vec4(ApplyFog(c.rgb, vEye), c.a);
+  fragColor = vec4(min(ApplyFog(c.rgb, vEye), 1.0) * uImageTint, c.a);
 }
 )";
 

@@ -10,6 +10,11 @@ std::string RequireCameraOnEntity(const engine::Component& c) {
   return c.entity().GetComponent<engine::Camera>() ? "" : "needs a Camera on its entity";
 }
 
+engine::Component::ImagePass DeclarePassThrough(const engine::Material* material, const engine::Material*& tint) {
+  tint = material;
+  return material ? engine::Renderer::PassThrough(material) : engine::Component::ImagePass::None;
+}
+
 bool BlitThrough(engine::Component& c, engine::RenderTarget& source, engine::RenderTarget& destination,
                  const engine::Material* material) {
   engine::Renderer* renderer = c.engine().GetSubsystem<engine::Renderer>();

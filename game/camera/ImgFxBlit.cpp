@@ -14,6 +14,10 @@ void ImgFxBlit::Register(engine::Registry& r) {
 
 void ImgFxBlit::OnCreate() { InstallCameraTrace(*this); }
 
+engine::Component::ImagePass ImgFxBlit::DeclareImagePass(const engine::Material*& tint) const {
+  return DeclarePassThrough(FxMat.get(), tint);
+}
+
 bool ImgFxBlit::OnRenderImage(engine::RenderTarget& source, engine::RenderTarget& destination) {
   return BlitThrough(*this, source, destination, FxMat.get());
 }

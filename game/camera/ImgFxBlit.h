@@ -17,6 +17,7 @@ class ImgFxBlit : public engine::Component {
   engine::MaterialRef FxMat;
 
   void OnCreate() override;
+  ImagePass DeclareImagePass(const engine::Material*& tint) const override;
   bool OnRenderImage(engine::RenderTarget& source, engine::RenderTarget& destination) override;
 };
 

@@ -42,6 +42,10 @@ void ImgFxPostprocess::DisablePostprocessing() {
   SetEnabled(false);
 }
 
+engine::Component::ImagePass ImgFxPostprocess::DeclareImagePass(const engine::Material*& tint) const {
+  return DeclarePassThrough(ImgFxMaterial.get(), tint);
+}
+
 bool ImgFxPostprocess::OnRenderImage(engine::RenderTarget& source, engine::RenderTarget& destination) {
   return BlitThrough(*this, source, destination, ImgFxMaterial.get());
 }

@@ -23,6 +23,7 @@ class ImgFxPostprocess : public engine::Component {
 
   void OnCreate() override;
   void OnStart() override;
+  ImagePass DeclareImagePass(const engine::Material*& tint) const override;
   bool OnRenderImage(engine::RenderTarget& source, engine::RenderTarget& destination) override;
 
   void SetPostProcessingState(bool newState);

@@ -21,6 +21,11 @@ void ImgFxT5Blit::Register(engine::Registry& r) {
 
 void ImgFxT5Blit::OnCreate() { InstallCameraTrace(*this); }
 
+// It sets "_EffectAmount" as it goes, so it is never folded into the colours.
+engine::Component::ImagePass ImgFxT5Blit::DeclareImagePass(const engine::Material*&) const {
+  return FxMat ? ImagePass::Other : ImagePass::None;
+}
+
 bool ImgFxT5Blit::OnRenderImage(engine::RenderTarget& source, engine::RenderTarget& destination) {
   if (engine::Material* m = FxMat.get()) m->SetFloat("_EffectAmount", progress * 0.1f);
   // At strength 0 the pass would copy the picture unchanged. Skipping it keeps

@@ -28,6 +28,7 @@ class ImgFxT5Blit : public engine::Component {
   float textAlpha = 1;
 
   void OnCreate() override;
+  ImagePass DeclareImagePass(const engine::Material*& tint) const override;
   bool OnRenderImage(engine::RenderTarget& source, engine::RenderTarget& destination) override;
 
   void BeginEffectApplication();

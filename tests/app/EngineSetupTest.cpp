@@ -40,6 +40,7 @@ class Probe : public engine::Component {
   void OnLateUpdate() override { Note("OnLateUpdate"); }
   void OnPreCull() override { Note("OnPreCull"); }
   void OnPreRender() override { Note("OnPreRender"); }
+  ImagePass DeclareImagePass(const engine::Material*&) const override { return ImagePass::Other; }
   bool OnRenderImage(engine::RenderTarget&, engine::RenderTarget&) override {
     Note("OnRenderImage");
     return false;

@@ -485,6 +485,50 @@ TEST(GlRendererTest, ATintMultipliesThePictureWhetherAppliedInPlaceOrCopied) {
   EXPECT_EQ(dynamic_cast<engine::GlRenderer*>(r.renderer)->TakeGlError(), 0u);
 }
 
+// The first camera's tint, when it is its only kind of pass, goes into the
+// colours of its scene (meshes lit per vertex and per pixel, fog, sky, a
+// see-through sprite) with no full-screen pass, and gives the picture the
+// pass gives.
+TEST(GlRendererTest, AFoldedTintGivesThePictureOfTheTintPass) {
+  RenderEngine r = RenderEngine::Offscreen();
+  REQUIRE_GL(r);
+  r.engine->LoadSceneNow("render_small");
+  r.engine->RunFrames(1);
+  engine::Entity* beacon = r.engine->CreateEntity("Beacon");
+  beacon->transform().SetPosition({-3, 3, -1});
+  auto* point = beacon->AddComponent<engine::Light>();
+  point->range = 6;
+  point->intensity = 2;
+  engine::Entity* s = r.engine->CreateEntity("Sprite");
+  s->transform().SetPosition({1, 3, -4});
+  auto* sprite = s->AddComponent<engine::SpriteRenderer>();
+  sprite->color = {1, 1, 0.2f, 0.5f};
+  sprite->billboard = true;
+  const engine::RgbImage plain = r.Frame(2);
+  const int plainCalls = r.renderer->stats().drawCalls;
+  engine::Entity* camera = r.engine->Find("Camera");
+  ASSERT_NE(camera, nullptr);
+  auto* tint = camera->AddComponent<engine::ImageEffect>();
+  tint->material = engine::MaterialRef::Load(*r.engine, "ImageBlit");
+  tint->material->SetColor("_Color", {1.0f, 0.8f, 0.6f, 1});
+  const engine::RgbImage folded = r.Frame(2);
+  EXPECT_EQ(r.renderer->stats().drawCalls, plainCalls) << "no pass of its own";
+  // A colour grade that changes nothing after it makes the tint a pass again.
+  auto* grade = camera->AddComponent<engine::ImageEffect>();
+  grade->material = engine::MaterialRef::Load(*r.engine, "ImageGrade");
+  const engine::RgbImage passed = r.Frame(2);
+  EXPECT_GT(r.renderer->stats().drawCalls, plainCalls);
+  int differing = 0, tinted = 0;
+  for (int y = 0; y < folded.height; ++y)
+    for (int x = 0; x < folded.width; ++x) {
+      if (ColorDistance(folded.At(x, y), passed.At(x, y)) > 2) ++differing;
+      if (plain.At(x, y).b - folded.At(x, y).b > 20) ++tinted;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(tinted, folded.width * folded.height / 2);
+  EXPECT_EQ(dynamic_cast<engine::GlRenderer*>(r.renderer)->TakeGlError(), 0u);
+}
+
 TEST(GlRendererTest, TheFramesFirstPictureStartsFromBlackWhereNoCameraClears) {
   RenderEngine r = RenderEngine::Offscreen(64, 64);
   REQUIRE_GL(r);

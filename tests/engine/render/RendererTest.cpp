@@ -22,8 +22,10 @@ class HookProbe : public engine::Component {
   std::vector<std::string>* log = nullptr;
   std::string name;
   bool writes = false;
+  ImagePass declared = ImagePass::Other;
   void OnPreCull() override { log->push_back(name + ".PreCull"); }
   void OnPreRender() override { log->push_back(name + ".PreRender"); }
+  ImagePass DeclareImagePass(const engine::Material*&) const override { return declared; }
   bool OnRenderImage(engine::RenderTarget&, engine::RenderTarget&) override {
     log->push_back(name + ".RenderImage");
     return writes;
@@ -71,6 +73,43 @@ TEST(RendererTest, CameraHooksRunPerCameraInDepthOrderAlsoHeadless) {
   EXPECT_EQ(uiCalls, 2);
 }
 
+// Image hooks run for declared passes only; the first camera's tints are
+// folded into its colours when they are all its passes, and are not called.
+TEST(RendererTest, OnlyDeclaredPassesGetImageHooksAndTheFirstCamerasLoneTintsNone) {
+  using Pass = engine::Component::ImagePass;
+  struct Case {
+    const char* what;
+    std::vector<Pass> first, second;  // the passes on each camera, in order
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"tints alone on the first camera", {Pass::Tint, Pass::None, Pass::Tint}, {}, {}},
+      {"a tint beside another pass", {Pass::Tint, Pass::Other}, {}, {"A0.RenderImage", "A1.RenderImage"}},
+      {"a tint over an earlier camera's picture", {}, {Pass::Tint}, {"B0.RenderImage"}},
+      {"no declaration, no hook", {Pass::None}, {Pass::None}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderEngine r = RenderEngine::Null();
+    std::vector<std::string> log;
+    auto addCamera = [&](const std::string& name, float depth, const std::vector<Pass>& passes) {
+      engine::Entity* e = r.engine->CreateEntity(name);
+      e->AddComponent<engine::Camera>()->depth = depth;
+      for (size_t i = 0; i < passes.size(); ++i) {
+        auto* p = e->AddComponent<HookProbe>();
+        p->log = &log;
+        p->name = name + std::to_string(i);
+        p->declared = passes[i];
+      }
+    };
+    addCamera("A", 0, c.first);
+    addCamera("B", 1, c.second);
+    r.engine->Frame();
+    std::erase_if(log, [](const std::string& s) { return s.find(".RenderImage") == std::string::npos; });
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
 // Destroys an entity at once from a camera hook.
 class Destroyer : public engine::Component {
  public:
@@ -79,6 +118,7 @@ class Destroyer : public engine::Component {
   void OnPreCull() override {
     if (inPreCull && victim) engine().DestroyImmediate(victim.Get());
   }
+  ImagePass DeclareImagePass(const engine::Material*&) const override { return ImagePass::Other; }
   bool OnRenderImage(engine::RenderTarget&, engine::RenderTarget&) override {
     if (!inPreCull && victim) engine().DestroyImmediate(victim.Get());
     return false;
