@@ -196,7 +196,8 @@ struct WorldImpl {
 
   void ApplyBodySettings(BodyState& b);
 
-  // Re-enters the body so that Bullet picks up a new shape or kind.
+  // Re-enters the body so that Bullet picks up a new shape or kind (a
+  // kinematic one without solids stays out).
   void ReinsertBody(BodyState& b);
 
   void AddBody(Rigidbody& rb);

@@ -139,6 +139,48 @@ TEST_F(RigidbodyTest, SwitchingToKinematicZeroesVelocityAndFollowsTheEntity) {
   EXPECT_NEAR(e->transform().position().x, 5.0f, 1e-4f);
 }
 
+// A settled part (kinematic, asleep, its solid switched off) waits outside
+// Bullet's world; it is back in play as soon as it turns dynamic, or gains its
+// solid again, from wherever its entity was moved meanwhile.
+TEST_F(RigidbodyTest, ASettledPartWithoutASolidComesBackWhenItFallsOrTouchesAgain) {
+  Ground();
+  struct Part {
+    engine::Entity* entity;
+    engine::Rigidbody* body;
+    engine::BoxCollider* solid;
+  };
+  auto settled = [&](const char* name, float x) {
+    engine::Entity* e = Make(name, {x, 3, 0});
+    Part p{e, Body(e, false), Box(e, {1, 1, 1}, false)};
+    return p;
+  };
+  Part falling = settled("Falling", -10), standing = settled("Standing", 10);
+  Steps(5);
+  for (Part* p : {&falling, &standing}) {
+    p->body->SetKinematic(true);
+    p->body->Sleep();
+    p->solid->SetEnabled(false);
+  }
+  Steps(5);
+  falling.entity->transform().SetPosition({-8, 3, 0});
+  standing.entity->transform().SetPosition({8, 3, 0});
+  Steps(5);
+  EXPECT_EQ(falling.entity->transform().position(), glm::vec3(-8, 3, 0));
+  falling.solid->SetEnabled(true);
+  falling.body->SetKinematic(false);
+  standing.solid->SetEnabled(true);
+  engine::Entity* crate = Make("Crate", {8, 5, 0});
+  Body(crate, false);
+  Box(crate, {1, 1, 1}, false);
+  Recorder* rec = Record(crate);
+  Steps(100);
+  EXPECT_NEAR(falling.entity->transform().position().y, 0.5f, 0.05f) << "fell onto the ground";
+  EXPECT_NEAR(falling.entity->transform().position().x, -8.0f, 0.05f);
+  EXPECT_EQ(rec->collisions, 1);
+  EXPECT_EQ(rec->lastCollision.collider->entity().name, "Standing");
+  EXPECT_NEAR(crate->transform().position().y, 4.0f, 0.05f) << "resting on the standing part";
+}
+
 TEST_F(RigidbodyTest, DragGravityAndForcesFollowTheirLaws) {
   const float dt = 0.02f;
   engine::Entity* e = Make("Part", {0, 0, 0});
