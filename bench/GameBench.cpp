@@ -13,18 +13,27 @@
 #include "bench/CpuTime.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GlRenderer.h"
+#include "game/RegisterGame.h"
 
 namespace {
 
 using bench::ProcessSeconds;
 using bench::ThreadSeconds;
 
+// `level`: the level the game starts at (6: the busiest, every kind of AI
+// plane and the world's tiles around the player).
+const char* AtLevel(int level, const char* scene) {
+  game::SetNewGameLevel(level);  // before the scene loads: its game begins at once
+  return scene;
+}
+
 struct GameRun : bench::SceneRun {
-  explicit GameRun(bool gl) : SceneRun("game", gl) {}
+  GameRun(bool gl, const char* scene, int level) : SceneRun(AtLevel(level, scene), gl) {}
+  ~GameRun() { game::SetNewGameLevel(1); }
 };
 
-void GameFrames(benchmark::State& state, bool gl, float renderScale = 1) {
-  GameRun run(gl);
+void GameFrames(benchmark::State& state, bool gl, float renderScale = 1, const char* scene = "game", int level = 1) {
+  GameRun run(gl, scene, level);
   auto* glr = dynamic_cast<engine::GlRenderer*>(run.renderer);
   if (gl && !glr) {
     state.SkipWithError("no offscreen OpenGL");
@@ -55,6 +64,10 @@ void BM_GameFrameGlRenderScale(benchmark::State& state) {
   GameFrames(state, true, static_cast<float>(state.range(0)) / 100.0f);
 }
 void BM_GameSimulationFrame(benchmark::State& state) { GameFrames(state, false); }
+void BM_GameSimulationFrameLevel6(benchmark::State& state) { GameFrames(state, false, 1, "game", 6); }
+void BM_GameFrameGl1280x720Level6(benchmark::State& state) { GameFrames(state, true, 1, "game", 6); }
+// The menu as a new player first sees it (the picture the window comparison takes).
+void BM_MenuFrameGl1280x720(benchmark::State& state) { GameFrames(state, true, 1, "menu"); }
 
 }  // namespace
 
@@ -62,3 +75,6 @@ BENCHMARK(BM_GameFrameGl1280x720)->Unit(benchmark::kMillisecond)->MeasureProcess
 BENCHMARK(BM_GameFrameGlRenderScale)
     ->Arg(50)->Arg(75)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_GameSimulationFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSimulationFrameLevel6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameGl1280x720Level6)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_MenuFrameGl1280x720)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
