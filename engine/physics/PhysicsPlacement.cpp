@@ -49,9 +49,12 @@ ShapeParams WorldImpl::ParamsOf(const Collider& c) {
 
 void WorldImpl::BuildShape(ColliderState& cs) {
   const Collider& c = *cs.collider;
+  glm::vec3 s = glm::abs(c.transform().lossyScale());
+  // A volume switched off and on again (a pooled plane's part) keeps its
+  // shape: no allocation for what has not changed.
+  if (cs.shape && ParamsOf(c) == cs.params && s == cs.builtScale) return;
   cs.params = ParamsOf(c);
   cs.trigger = cs.params.trigger;
-  glm::vec3 s = glm::abs(c.transform().lossyScale());
   cs.builtScale = s;
   switch (c.shapeKind()) {
     case Collider::ShapeKind::Box: {
