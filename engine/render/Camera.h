@@ -6,7 +6,8 @@
 // a canvas rectangle, such as a menu's plane carousel with "rect" set to that
 // rectangle, "clearFlags" "Depth" and its own layer in "cullingMask").
 // The camera tagged "MainCamera" is the main one. Components on the camera's
-// entity get OnPreCull, OnPreRender and OnRenderImage each frame.
+// entity get OnPreCull and OnPreRender each frame, and OnRenderImage when they
+// declare an image pass (Component::DeclareImagePass).
 #pragma once
 
 #include <glm/glm.hpp>
