@@ -196,8 +196,7 @@ struct WorldImpl {
 
   void ApplyBodySettings(BodyState& b);
 
-  // Re-enters the body so that Bullet picks up a new shape or kind (a
-  // kinematic one without solids stays out).
+  // Re-enters the body so that Bullet picks up a new shape or kind.
   void ReinsertBody(BodyState& b);
 
   void AddBody(Rigidbody& rb);

@@ -146,20 +146,13 @@ void WorldImpl::ApplyBodySettings(BodyState& b) {
 void WorldImpl::ReinsertBody(BodyState& b) {
   const bool hadPairs = b.inWorld;
   if (b.inWorld) world.removeRigidBody(b.body.get());
-  b.inWorld = false;
   ApplyBodySettings(b);
-  // A kinematic body without a solid touches nothing, yet in Bullet's world it
-  // would cost every step (kinematic bodies never sleep there): settled plane
-  // parts, and bodies that only carry triggers, wait outside until they turn
-  // dynamic or gain a solid, both of which come back through here.
-  if (!b.rigidbody->isKinematic_ || !b.solids.empty()) {
-    world.addRigidBody(b.body.get());
-    b.inWorld = true;
-    // An awake body finds its pairs again by itself; a sleeping one needs help.
-    if (hadPairs && !b.body->isActive()) pairsRebuilt = true;
-  }
+  world.addRigidBody(b.body.get());
+  b.inWorld = true;
   for (ColliderState* v : b.volumes)
     if (v->objectInWorld && !v->parked) world.refreshBroadphaseProxy(v->object.get());
+  // An awake body finds its pairs again by itself; a sleeping one needs help.
+  if (hadPairs && !b.body->isActive()) pairsRebuilt = true;
 }
 
 void WorldImpl::AddBody(Rigidbody& rb) {
@@ -350,10 +343,8 @@ void WorldImpl::SyncBefore() {
     b->prevPose = body.getWorldTransform();
     if (b->rigidbody->entity().layer != b->record.layer) {
       b->record.layer = b->rigidbody->entity().layer;
-      if (b->inWorld) {
-        world.refreshBroadphaseProxy(&body);
-        if (!body.isActive()) pairsRebuilt = true;
-      }
+      world.refreshBroadphaseProxy(&body);
+      if (!body.isActive()) pairsRebuilt = true;
     }
     // Volumes whose fields were changed by code are rebuilt (no events: the pairs stay).
     for (size_t i = 0; i < b->solids.size();) {
