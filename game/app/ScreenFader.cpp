@@ -51,10 +51,21 @@ void ScreenFader::Register(engine::Registry& r) {
 void ScreenFader::OnCreate() {
   image = entity().GetComponent<engine::UIImage>();
   if (engine::UIImage* i = image.Get()) i->SetEnabled(false);
+  flashLimiter_.Load();
 }
 
 void ScreenFader::FadeScreenIn(const glm::vec4& fadeFrom, bool withLogoSlideOut, bool extendedAnimLength) {
   if (sceneLoadPending_) return;  // a flash must not cancel the scene change
+  const bool flash = opened_ && !withLogoSlideOut && !extendedAnimLength;
+  opened_ = true;
+  if (flash) {
+    // One too many this second is skipped: what shows goes on as it was.
+    if (!flashLimiter_.TryStart(engine().time().realTime)) return;
+    if (flashLimiter_.reduceFlashing()) {
+      SoftFlash(fadeFrom);
+      return;
+    }
+  }
   StopFades();
   SetAlpha(opaque);
   if (engine::UIImage* i = image.Get()) {
@@ -91,6 +102,7 @@ void ScreenFader::Reset() {
 void ScreenFader::StopFades() {
   StopRoutine(fadeIn_);
   StopRoutine(fadeOut_);
+  StopRoutine(softFlash_);
   SetAlpha(transparent);
   if (engine::UIImage* i = image.Get()) i->SetEnabled(false);
 }
@@ -100,7 +112,8 @@ void ScreenFader::SetAlpha(float alpha) {
 }
 
 bool ScreenFader::fading() const {
-  return engine().routines().IsRunning(fadeIn_) || engine().routines().IsRunning(fadeOut_);
+  const engine::Routines& r = engine().routines();
+  return r.IsRunning(fadeIn_) || r.IsRunning(fadeOut_) || r.IsRunning(softFlash_);
 }
 
 engine::Routine ScreenFader::FadeInCoroutine(bool extendWithInitialDelay) {
@@ -113,6 +126,35 @@ engine::Routine ScreenFader::FadeInCoroutine(bool extendWithInitialDelay) {
     if (t > 1) break;
     SetAlpha(1 - t);
     co_await engine::NextFrame();
+  }
+  SetAlpha(0);
+  if (engine::UIImage* i = image.Get()) i->SetEnabled(false);
+}
+
+void ScreenFader::SoftFlash(const glm::vec4& color) {
+  engine::UIImage* i = image.Get();
+  // A soft flash still showing is taken up where it is: cut to clear first,
+  // the two would flicker.
+  const bool showing = engine().routines().IsRunning(softFlash_) && i && i->enabled();
+  const float from = showing ? i->color.a : transparent;
+  StopFades();
+  if (i) {
+    i->color = glm::vec4(glm::vec3(color), from);
+    i->SetEnabled(true);
+  }
+  // Half of what a flash starts at (fully covering), over the time a flash takes.
+  softFlash_ = StartRoutine(SoftFlashCoroutine(from, FlashLimiter::contrastShare * opaque));
+}
+
+engine::Routine ScreenFader::SoftFlashCoroutine(float from, float peak) {
+  const float fall = 1 / proceduralFadeSpeed - FlashLimiter::easeSeconds;
+  float elapsed = 0;
+  for (;;) {
+    const float a = FlashLimiter::SoftFlashAlpha(elapsed, from, peak, fall);
+    if (a < 0) break;
+    SetAlpha(a);
+    co_await engine::NextFrame();
+    elapsed += engine().time().unscaledDeltaTime;
   }
   SetAlpha(0);
   if (engine::UIImage* i = image.Get()) i->SetEnabled(false);

@@ -4,12 +4,15 @@
 // Its fades run on real time, so they move while the game is paused. Once a
 // fade-out that loads a scene is under way, only another such fade-out
 // replaces it: a flash or a reset then must not cancel the scene change.
+// A scene opens with its first fade-in; every later one without the logo or
+// the hold is a flash, and the player's reduce-flashing setting tames those.
 #pragma once
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/app/FlashLimiter.h"
 
 namespace engine {
 class Animator;
@@ -61,6 +64,9 @@ class ScreenFader : public engine::Component {
   bool fading() const;
   // A fade-out that loads a scene has begun (and, covered, waits for it).
   bool sceneLoadPending() const { return sceneLoadPending_; }
+  // The settings switch changed: flashes from now on follow it.
+  void SetReduceFlashing(bool on) { flashLimiter_.SetReduceFlashing(on); }
+  const FlashLimiter& flashLimiter() const { return flashLimiter_; }
 
  private:
   // The application manager through this scene's manager, or null.
@@ -68,10 +74,16 @@ class ScreenFader : public engine::Component {
   void StopFades();
   engine::Routine FadeInCoroutine(bool extendWithInitialDelay);
   engine::Routine FadeOutCoroutine(float speed);
+  // A flash with the setting on: half the contrast, eased in and out.
+  void SoftFlash(const glm::vec4& color);
+  engine::Routine SoftFlashCoroutine(float from, float peak);
 
   engine::RoutineHandle fadeIn_;
   engine::RoutineHandle fadeOut_;
+  engine::RoutineHandle softFlash_;
   bool sceneLoadPending_ = false;
+  bool opened_ = false;  // the scene's opening fade-in has been asked for
+  FlashLimiter flashLimiter_;
 };
 
 }  // namespace game

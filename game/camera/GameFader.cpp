@@ -7,6 +7,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UIImage.h"
+#include "game/app/FlashLimiter.h"
+#include "game/app/ScreenFader.h"
 
 namespace game {
 
@@ -35,6 +37,12 @@ void GameFader::OnCreate() {
     defaultColor = i->color;
   }
   engine().AddTraceSection("fader", [this](void* json) { WriteTrace(json); }, this);
+}
+
+void GameFader::OnStart() {
+  // The scene is whole by now: one look, not one a frame.
+  screenFader_ = engine().FindComponent<ScreenFader>();
+  storedReduceFlashing_ = FlashLimiter::Stored();
 }
 
 void GameFader::SetColor(GameFaderColor color) {
@@ -102,6 +110,9 @@ void GameFader::WriteTrace(void* out) const {
   // What the player sees: a disabled overlay shows nothing, whatever its colour.
   j["alpha"] = i && i->isActiveAndEnabled() ? i->color.a : 0.0f;
   j["fovModifier"] = currentFOVModifier;
+  const ScreenFader* screen = screenFader_.Get();
+  j["reduceFlashing"] = screen ? screen->flashLimiter().reduceFlashing() : storedReduceFlashing_;
+  j["flashesLastSecond"] = screen ? screen->flashLimiter().FlashesInLastSecond(engine().time().realTime) : 0;
 }
 
 }  // namespace game

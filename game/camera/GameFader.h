@@ -17,6 +17,8 @@ class UIImage;
 
 namespace game {
 
+class ScreenFader;
+
 class GameFader : public engine::Component {
  public:
   enum class GameFaderColor { editorDefault = 0, gameOver = 1 };
@@ -36,6 +38,7 @@ class GameFader : public engine::Component {
   engine::Handle<engine::UIImage> image;
 
   void OnCreate() override;
+  void OnStart() override;
 
   void SetColor(GameFaderColor color);
   void SetAlpha(float alpha);
@@ -53,6 +56,11 @@ class GameFader : public engine::Component {
   engine::Routine LerpToSemiTransparentCoroutine(bool withFOVZoom);
   engine::Routine LerpToTransparentCoroutine();
   void WriteTrace(void* json) const;
+
+  // For the trace: the scene's screen fader, whose flashes the player's
+  // reduce-flashing setting tames; without one, the setting as stored.
+  engine::Handle<ScreenFader> screenFader_;
+  bool storedReduceFlashing_ = false;
 };
 
 }  // namespace game

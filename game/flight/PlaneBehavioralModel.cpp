@@ -10,6 +10,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "game/ai/AICannonOperator.h"
 #include "game/ai/AIPlane.h"
+#include "game/app/FlashLimiter.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/PlanePartBehavioralModel.h"
 #include "game/flight/PlaneSpecifics.h"
@@ -131,6 +132,8 @@ void PlaneBehavioralModel::Crash(bool shotDown) {
   }
   for (const auto& c : planeColliders)
     if (engine::Collider* collider = c.Get()) collider->SetEnabled(false);
+  // Parts leave with their own look: an AI model goes now, and its blink with it.
+  if (softBlink_) SetPlanePartsSeeThrough(false);
   for (i = 0; i < planePartCount; ++i) DetachPlanePart(i, shotDown, false);
   if (planeOperatedByPlayer) return;  // the player's wreck stays until the next life replaces it
   // The live puff is a pooled object parented to the plane: it goes home first,
@@ -194,6 +197,9 @@ void PlaneBehavioralModel::InvulnerabilityBegin() {
   invulnerabilityEndingAt = Now() + invulnerabilityTime;
   invulnerabilityFailsafeSwitchOffAt = Now() + invulnerabilityFailsafeTime;
   StopRoutine(blinkingRoutine_);  // one blinking at a time
+  if (softBlink_) SetPlanePartsSeeThrough(false);
+  softBlink_ = FlashLimiter::Stored();
+  if (softBlink_) SetPlanePartsSeeThrough(true);
   blinkingRoutine_ = StartRoutine(InvulnerabilityBlinkingCoroutine());
 }
 
@@ -208,13 +214,43 @@ engine::Routine PlaneBehavioralModel::InvulnerabilityBlinkingCoroutine() {
   for (;;) {
     const float now = Now();
     if (!((now < invulnerabilityEndingAt || inCollision) && now < invulnerabilityFailsafeSwitchOffAt)) break;
-    HidePlaneParts();
-    co_await engine::WaitForSeconds(invulnerabilityBlinkFrequency);
-    ShowPlaneParts();
-    co_await engine::WaitForSeconds(invulnerabilityBlinkFrequency);
+    if (!softBlink_) {
+      HidePlaneParts();
+      co_await engine::WaitForSeconds(invulnerabilityBlinkFrequency);
+      ShowPlaneParts();
+      co_await engine::WaitForSeconds(invulnerabilityBlinkFrequency);
+      continue;
+    }
+    // The same two halves, resumed in the same frames as the waits above
+    // would be, fading out and back in frame by frame.
+    for (const bool fadingOut : {true, false}) {
+      const double from = engine().time().time;
+      const double until = from + invulnerabilityBlinkFrequency;
+      do {
+        const float u = static_cast<float>((engine().time().time - from) / invulnerabilityBlinkFrequency);
+        SetPlanePartsOpacity(FlashLimiter::SoftBlinkOpacity(u, fadingOut));
+        co_await engine::NextFrame();
+      } while (engine().time().time < until);
+    }
   }
+  if (softBlink_) SetPlanePartsSeeThrough(false);
   invulnerable = false;
   MakeSomeSmoke();
+}
+
+void PlaneBehavioralModel::SetPlanePartsSeeThrough(bool on) {
+  for (const auto& p : planePartBehavioralModel)
+    if (PlanePartBehavioralModel* part = p.Get()) {
+      if (on)
+        part->BeginSeeThrough();
+      else
+        part->EndSeeThrough();
+    }
+}
+
+void PlaneBehavioralModel::SetPlanePartsOpacity(float opacity) {
+  for (const auto& p : planePartBehavioralModel)
+    if (PlanePartBehavioralModel* part = p.Get()) part->SetPartOpacity(opacity);
 }
 
 void PlaneBehavioralModel::MakeSomeSmoke() {

@@ -2,7 +2,8 @@
 // volumes: pickups and look-ahead volumes are ignored, the other side's bullets
 // and missiles cost a hit point, anything else breaks the plane at once. Keeps
 // a new plane invulnerable (blinking) for its first seconds, makes a damaged
-// plane smoke and shed parts, and remembers where it was last alive.
+// plane smoke and shed parts, and remembers where it was last alive. With the
+// player's reduce-flashing setting the blink fades softly, on the same clock.
 // On the root of every plane model, the player's and the AI's, beside its
 // FlightModel and PlaneSpecifics; its parts lie below it.
 #pragma once
@@ -116,8 +117,11 @@ class PlaneBehavioralModel : public engine::Component {
   float Now() const;
   engine::Routine InvulnerabilityBlinkingCoroutine();
   engine::Routine EndOfSmoke();
+  void SetPlanePartsSeeThrough(bool on);
+  void SetPlanePartsOpacity(float opacity);
 
   engine::RoutineHandle blinkingRoutine_;
+  bool softBlink_ = false;  // this blink fades (the setting, read as it begins)
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/ai/AICannonOperator.h"
@@ -22,6 +23,17 @@
 #include "game/sound/SoundManager.h"
 
 namespace game {
+
+// What a see-through part gives back at the end of a soft blink.
+struct PlanePartBehavioralModel::SeeThroughLook {
+  std::vector<engine::MaterialRef> designed;  // slot 0, then the extras
+  glm::vec4 meshColor{1};
+  glm::vec4 spriteColor{1};
+  bool on = false;
+};
+
+PlanePartBehavioralModel::PlanePartBehavioralModel() = default;
+PlanePartBehavioralModel::~PlanePartBehavioralModel() = default;
 
 float PlanePartBehavioralModel::Now() const { return static_cast<float>(engine().time().time); }
 
@@ -118,6 +130,51 @@ void PlanePartBehavioralModel::ActivatePartRenderer() {
 void PlanePartBehavioralModel::DeactivatePartRenderer() {
   if (engine::MeshRenderer* m = mRenderer.Get()) m->SetEnabled(false);
   if (engine::SpriteRenderer* s = sRenderer.Get()) s->SetEnabled(false);
+}
+
+void PlanePartBehavioralModel::BeginSeeThrough() {
+  if (!seeThrough_) seeThrough_ = std::make_unique<SeeThroughLook>();
+  SeeThroughLook& look = *seeThrough_;
+  if (look.on) return;
+  look.on = true;
+  if (engine::MeshRenderer* m = mRenderer.Get()) {
+    look.designed.assign(1, m->material);
+    look.designed.insert(look.designed.end(), m->extraMaterials.begin(), m->extraMaterials.end());
+    look.meshColor = m->color;
+    // Opaque materials ignore the tint's alpha: blended copies, one per slot
+    // (they keep the values of the moment; a soft blink lasts seconds).
+    auto blended = [](const engine::MaterialRef& designed) {
+      const std::shared_ptr<engine::Material> source = designed ? designed.ptr : engine::Material::BuiltIn("World");
+      engine::MaterialRef copy;
+      copy.name = designed ? designed.name : "World";
+      copy.ptr = std::make_shared<engine::Material>(*source);
+      copy.ptr->blend = engine::BlendMode::Alpha;
+      return copy;
+    };
+    m->material = blended(look.designed[0]);
+    for (engine::MaterialRef& extra : m->extraMaterials) extra = blended(extra);
+  }
+  if (const engine::SpriteRenderer* sr = sRenderer.Get()) look.spriteColor = sr->color;
+}
+
+void PlanePartBehavioralModel::SetPartOpacity(float opacity) {
+  if (!seeThrough_ || !seeThrough_->on) return;
+  const SeeThroughLook& look = *seeThrough_;
+  if (engine::MeshRenderer* m = mRenderer.Get()) m->color.a = look.meshColor.a * opacity;
+  if (engine::SpriteRenderer* sr = sRenderer.Get()) sr->color.a = look.spriteColor.a * opacity;
+}
+
+void PlanePartBehavioralModel::EndSeeThrough() {
+  if (!seeThrough_ || !seeThrough_->on) return;
+  SeeThroughLook& look = *seeThrough_;
+  look.on = false;
+  engine::MeshRenderer* m = mRenderer.Get();
+  if (m && !look.designed.empty()) {
+    m->material = look.designed[0];
+    m->extraMaterials.assign(look.designed.begin() + 1, look.designed.end());
+    m->color = look.meshColor;
+  }
+  if (engine::SpriteRenderer* sr = sRenderer.Get()) sr->color = look.spriteColor;
 }
 
 void PlanePartBehavioralModel::ActivatePartPhysics() {

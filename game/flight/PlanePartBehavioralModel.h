@@ -70,6 +70,12 @@ class PlanePartBehavioralModel : public engine::Component {
   void DeactivatePlaneSmokeSource();
   void ActivatePartRenderer();
   void DeactivatePartRenderer();
+  // A soft blink (the reduce-flashing setting): between Begin and End the part
+  // draws see-through, blended copies of its materials at the opacity last set
+  // (1 as designed); End gives it back its own look.
+  void BeginSeeThrough();
+  void SetPartOpacity(float opacity);
+  void EndSeeThrough();
   void ActivatePartPhysics();
   void DeactivatePartPhysics();
   void PlanePartStartSinkingPhase();
@@ -81,6 +87,8 @@ class PlanePartBehavioralModel : public engine::Component {
   void ImpactWaterEffect();
   void ImpactCollisionEffect(const engine::Collision& col);
 
+  PlanePartBehavioralModel();
+  ~PlanePartBehavioralModel() override;
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
@@ -90,6 +98,9 @@ class PlanePartBehavioralModel : public engine::Component {
   static void Register(engine::Registry& registry);
 
  private:
+  struct SeeThroughLook;
+  std::unique_ptr<SeeThroughLook> seeThrough_;  // made at the first soft blink; null: as designed
+
   float Now() const;
   GameIndependents* Effects() const;
   void Settle();

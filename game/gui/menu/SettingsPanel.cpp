@@ -6,6 +6,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/UIText.h"
 #include "game/RegisterGame.h"
+#include "game/app/FlashLimiter.h"
+#include "game/app/ScreenFader.h"
 #include "game/app/SceneManagerMenu.h"
 #include "game/camera/ImgFxPostprocess.h"
 #include "game/gui/menu/MenuWidgets.h"
@@ -43,14 +45,18 @@ void SettingsPanel::Register(engine::Registry& r) {
       .Field("qualityLevelButton", &SettingsPanel::qualityLevelButton)
       .Field("statusOn", &SettingsPanel::statusOn)
       .Field("statusOff", &SettingsPanel::statusOff)
+      .Field("reduceFlashingButton", &SettingsPanel::reduceFlashingButton)
       .Operation("RevokeTutorial", &SettingsPanel::RevokeTutorial)
       .Operation("QualityLevelSwitch", &SettingsPanel::QualityLevelSwitch)
+      .Operation("ReduceFlashingSwitch", &SettingsPanel::ReduceFlashingSwitch)
       .Operation("Appstore", &SettingsPanel::Appstore)
       .Operation("Website", &SettingsPanel::Website)
       .Validate([](SettingsPanel& p) -> std::string {
         if (!TextBelow(p.tutorialButton)) return "tutorialButton must be an entity with a UIText on it or below it";
         if (!TextBelow(p.qualityLevelButton))
           return "qualityLevelButton must be an entity with a UIText on it or below it";
+        if (p.reduceFlashingButton && !TextBelow(p.reduceFlashingButton))
+          return "reduceFlashingButton must be an entity with a UIText on it or below it";
         return "";
       });
 }
@@ -62,11 +68,15 @@ void SettingsPanel::OnCreate() {
   if (const engine::UIText* t = qualityLevelButtonText.Get()) initialQualityLevelButtonText = t->text();
   const engine::PreferenceStore* store = GetPreferenceStore();
   tutorialStatus = (store ? store->GetInt(tutorialShownKey, 0) : 0) != 1;
+  reduceFlashingButtonText = TextBelow(reduceFlashingButton);
+  if (const engine::UIText* t = reduceFlashingButtonText.Get()) initialReduceFlashingButtonText = t->text();
+  reduceFlashingStatus = FlashLimiter::Stored();
 }
 
 void SettingsPanel::OnEnable() {
   SetTutorialButtonTextState(tutorialStatus);
   if (const ImgFxPostprocess* fx = PostprocessOf(*this)) SetQualityLevelButtonTextState(fx->postprocessingEnabled);
+  SetReduceFlashingButtonTextState(reduceFlashingStatus);
 }
 
 void SettingsPanel::SetTutorialButtonTextState(bool state) {
@@ -76,6 +86,11 @@ void SettingsPanel::SetTutorialButtonTextState(bool state) {
 void SettingsPanel::SetQualityLevelButtonTextState(bool state) {
   if (engine::UIText* t = qualityLevelButtonText.Get())
     t->SetText(initialQualityLevelButtonText + (state ? statusOn : statusOff));
+}
+
+void SettingsPanel::SetReduceFlashingButtonTextState(bool state) {
+  if (engine::UIText* t = reduceFlashingButtonText.Get())
+    t->SetText(initialReduceFlashingButtonText + (state ? statusOn : statusOff));
 }
 
 void SettingsPanel::RevokeTutorial() {
@@ -93,6 +108,16 @@ void SettingsPanel::QualityLevelSwitch() {
   if (fx->postprocessingEnabled) fx->DisablePostprocessing();
   else fx->EnablePostprocessing();
   SetQualityLevelButtonTextState(fx->postprocessingEnabled);
+}
+
+void SettingsPanel::ReduceFlashingSwitch() {
+  PlayMenuSound(sceneManagerMenu, SoundManager::soundId::guiClick);
+  reduceFlashingStatus = !reduceFlashingStatus;
+  FlashLimiter::Store(reduceFlashingStatus);
+  // The menu's own flashes (a purchase) follow at once; a game reads it as it loads.
+  const SceneManagerMenu* m = sceneManagerMenu.Get();
+  if (ScreenFader* fader = m ? m->screenFader.Get() : nullptr) fader->SetReduceFlashing(reduceFlashingStatus);
+  SetReduceFlashingButtonTextState(reduceFlashingStatus);
 }
 
 void SettingsPanel::Appstore() {

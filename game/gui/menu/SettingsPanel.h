@@ -1,7 +1,9 @@
 // The settings panel: the tutorial switch (whether the next game opens with the
 // tutorial), the graphics quality switch (the cameras' post-processing), and
 // the links to the game's store page and web page. Each switch's label is its
-// designer caption followed by the designer's "on" or "off" word.
+// designer caption followed by the designer's "on" or "off" word. A third
+// switch, the player's reduce-flashing setting, tames the screen's flashes
+// and the planes' blink; it is off until the player turns it on.
 #pragma once
 
 #include <string>
@@ -34,6 +36,10 @@ class SettingsPanel : public engine::Component {
   engine::Handle<engine::UIText> qualityLevelButtonText;  // found on creation
   std::string initialQualityLevelButtonText;
   bool tutorialStatus = true;  // the tutorial opens in the next game
+  engine::Handle<engine::Entity> reduceFlashingButton;  // with a UIText below it; none: no such switch
+  engine::Handle<engine::UIText> reduceFlashingButtonText;  // found on creation
+  std::string initialReduceFlashingButtonText;
+  bool reduceFlashingStatus = false;  // as stored, read on creation
 
   // The build's settings: the store's package identifier and the web page (https).
   static const char* PackageIdentifier();
@@ -46,8 +52,10 @@ class SettingsPanel : public engine::Component {
 
   void SetTutorialButtonTextState(bool state);
   void SetQualityLevelButtonTextState(bool state);
+  void SetReduceFlashingButtonTextState(bool state);
   void RevokeTutorial();
   void QualityLevelSwitch();
+  void ReduceFlashingSwitch();
   void Appstore();
   void TakeMeToAppStores();
   void Website();

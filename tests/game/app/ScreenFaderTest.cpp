@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/ui/UIImage.h"
+#include "game/app/FlashLimiter.h"
 #include "game/app/SceneManagerMenu.h"
 #include "tests/game/app/AppFixture.h"
 #include "tests/support/GlmExpect.h"
@@ -151,6 +156,71 @@ TEST_F(ScreenFaderTest, AResetCutsAFlash) {
   engine->RunFrames(40);
   EXPECT_FALSE(shown(f));
   EXPECT_FALSE(f.fading());
+}
+
+// Ten white flashes within two seconds, driven through the frame loop as the
+// game's shot-downs and pickups would. With reduce flashing on, no second of
+// the picture holds more than three flash starts, none rises past half, and
+// each eases in and out (no frame's step is a jump); off, each is the full
+// flash as designed. The scene's opening fade is never a flash.
+TEST_F(ScreenFaderTest, ReduceFlashingCapsABurstOfFlashes) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    if (on)
+      store.SetInt(game::FlashLimiter::prefKey, 1);
+    else
+      store.DeleteKey(game::FlashLimiter::prefKey);
+    Start("menu");
+    engine->Frame();
+    ScreenFader& f = *engine->FindComponent<ScreenFader>();
+    EXPECT_EQ(image(f).color, ScreenFader::black) << "the menu opens from full black either way";
+    engine->RunFrames(60);
+    ASSERT_EQ(f.flashLimiter().reduceFlashing(), on);
+
+    std::vector<double> starts;  // when the picture began to brighten
+    float last = 0, peak = 0, steepest = 0;
+    bool rising = false;
+    for (int frame = 0; frame < 150; ++frame) {
+      if (frame % 11 == 0 && frame / 11 < 10) {
+        f.FadeScreenIn(kWhite, false, false);
+        if (!on) {
+          EXPECT_EQ(image(f).color, kWhite) << "as designed: full at once";
+          EXPECT_TRUE(shown(f));
+        }
+        peak = std::max(peak, shown(f) ? alpha(f) : 0.0f);
+      }
+      engine->Frame();
+      const float a = shown(f) ? alpha(f) : 0.0f;
+      const bool up = a > last + 1e-6f;
+      if (up && !rising) starts.push_back(engine->time().realTime);
+      rising = up;
+      peak = std::max(peak, a);
+      steepest = std::max(steepest, std::abs(a - last));
+      last = a;
+      if (on) {
+        EXPECT_LE(f.flashLimiter().FlashesInLastSecond(engine->time().realTime), 3);
+      }
+    }
+    EXPECT_FALSE(shown(f)) << "all over";
+    if (!on) {
+      // Every flash starts full (the first from clear, each next cuts in).
+      EXPECT_EQ(starts.size(), 10u);
+      EXPECT_EQ(peak, 1.0f);
+      continue;
+    }
+    for (size_t i = 0; i < starts.size(); ++i) {
+      int inSecond = 0;
+      for (size_t j = i; j < starts.size(); ++j) inSecond += starts[j] - starts[i] < 1.0 + 1e-9 ? 1 : 0;
+      EXPECT_LE(inSecond, 3) << "from the start at " << starts[i];
+    }
+    EXPECT_GE(starts.size(), 5u) << "capped, not banned";
+    EXPECT_LE(peak, 0.5f + 1e-6f);
+    EXPECT_GT(peak, 0.45f);
+    // Half the contrast over 0.1 s, smoothstep: at most 1.5 x 0.5 / 6 frames a frame.
+    EXPECT_LE(steepest, 0.126f);
+    TearDown();
+    SetUp();
+  }
 }
 
 // A fader that cannot reach the application manager says so on the debug

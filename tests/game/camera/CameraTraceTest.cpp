@@ -48,6 +48,9 @@ TEST_F(CameraTraceTest, TheMainCameraAndTheFaderAreTracedEveryFrame) {
   EXPECT_EQ(j["camera"]["shake"], 0);
   EXPECT_EQ(j["camera"]["effects"], nlohmann::json({"ImgFxBlit", "ImgFxPostprocess"}));
   EXPECT_EQ(j["fader"]["alpha"], 0);
+  // No screen fader in this scene: the setting as stored, and no flashes.
+  EXPECT_EQ(j["fader"]["reduceFlashing"], false);
+  EXPECT_EQ(j["fader"]["flashesLastSecond"], 0);
 
   engine->FindComponent<game::CameraEffector>()->Shake();
   engine->FindComponent<game::ImgFxPostprocess>()->DisablePostprocessing();
@@ -58,6 +61,14 @@ TEST_F(CameraTraceTest, TheMainCameraAndTheFaderAreTracedEveryFrame) {
   EXPECT_EQ(j["camera"]["effects"], nlohmann::json({"ImgFxBlit"}));
   EXPECT_GT(j["fader"]["alpha"].get<float>(), 0);
   EXPECT_GT(j["fader"]["fovModifier"].get<float>(), 0);
+
+  // A scene made after the player turned reduce flashing on shows it.
+  store->SetInt("pref_reduce_flashing", 1);
+  Spawn(R"({ "name": "Canvas 2", "components": [ { "type": "Canvas" } ], "children": [
+        { "components": [ { "type": "UIImage" }, { "type": "GameFader", "lerpSpeed": 2 } ] } ] })");
+  engine->Frame();
+  EXPECT_EQ(LastLine()["fader"]["reduceFlashing"], true);
+  engine->Destroy(engine->Find("Canvas 2"));
 
   engine->Destroy(engine->Find("Main Camera"));
   engine->Destroy(engine->Find("Canvas"));

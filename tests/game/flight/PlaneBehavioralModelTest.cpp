@@ -4,12 +4,16 @@
 // what a break leaves behind.
 #include "game/flight/PlaneBehavioralModel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/app/FlashLimiter.h"
 #include "game/pool/PlaneSmokeSource.h"
 #include "tests/support/DamageFixture.h"
 
@@ -197,6 +201,54 @@ TEST_F(PlaneBehavioralModelTest, ANewPlaneBlinksForTwoSecondsUpToThreeWhileOverl
     EXPECT_EQ(m.inCollision, overlapping);
     EXPECT_FALSE(m.IsPlaneBroken());  // still overlapping, but it was met while blinking
   }
+}
+
+// With reduce flashing on, the blink is a soft fade: the parts stay shown,
+// drawn blended, their opacity easing between 0.3 and 1 on the blink's own
+// half-periods; the invulnerability ends in the very frame it ends without
+// the setting, and the parts get their own look back.
+TEST_F(PlaneBehavioralModelTest, WithReduceFlashingTheBlinkIsASoftFadeOnTheSameClock) {
+  struct Run {
+    uint64_t endFrame = 0;
+    float lowest = 1, steepest = 0;
+    bool alwaysShown = true, blended = false;
+    int dips = 0;
+  };
+  auto fly = [&](bool reduceFlashing) {
+    Start("damage_plane", 1, [&] { store->SetInt(game::FlashLimiter::prefKey, reduceFlashing ? 1 : 0); });
+    game::PlaneBehavioralModel& m = *gm->playerInput->planeBehavioralModel.Get();
+    const engine::MeshRenderer* mesh = Part(m, "Fuselage")->mRenderer.Get();
+    Run r;
+    float last = 1;
+    bool falling = false;
+    while (m.IsPlaneInvulnerable()) {
+      const float a = mesh->color.a;
+      r.lowest = std::min(r.lowest, a);
+      r.steepest = std::max(r.steepest, std::abs(a - last));
+      if (a < last && !falling) ++r.dips;
+      falling = a < last;
+      last = a;
+      r.alwaysShown = r.alwaysShown && mesh->enabled();
+      r.blended = r.blended || (mesh->material && mesh->material->blend == engine::BlendMode::Alpha);
+      engine->Frame();
+    }
+    r.endFrame = engine->time().frameCount;
+    EXPECT_TRUE(mesh->enabled());
+    EXPECT_EQ(mesh->color, glm::vec4(1));
+    EXPECT_FALSE(mesh->material) << "the part's own (built-in) material is back";
+    return r;
+  };
+  const Run off = fly(false);
+  EXPECT_FALSE(off.alwaysShown);
+  const Run on = fly(true);
+  EXPECT_EQ(on.endFrame, off.endFrame);
+  EXPECT_TRUE(on.alwaysShown);
+  EXPECT_TRUE(on.blended);
+  EXPECT_NEAR(on.lowest, game::FlashLimiter::blinkLowestOpacity, 0.02f);
+  // 0.7 over 0.15 s, smoothstep: at most 1.5 x 0.7 / 9 frames a frame.
+  EXPECT_LE(on.steepest, 0.12f);
+  EXPECT_GE(on.dips, 6);  // one a 0.3 s period, as the blink
+  EXPECT_LE(on.dips, 8);
 }
 
 TEST_F(PlaneBehavioralModelTest, OnItsLastLifeThePlayersPlaneSmokesFromTheEndOfItsBlinkingUntilALifeIsGained) {

@@ -8,6 +8,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/UIText.h"
 #include "game/app/BuildSettings.h"
+#include "game/app/FlashLimiter.h"
+#include "game/app/ScreenFader.h"
 #include "game/camera/ImgFxPostprocess.h"
 #include "tests/game/gui/menu/MenuFixture.h"
 
@@ -79,6 +81,79 @@ TEST_F(SettingsPanelTest, TheQualitySwitchTurnsThePostProcessingOffAndOn) {
   fx.DisablePostprocessing();
   manager().Settings();
   EXPECT_EQ(Caption(s.qualityLevelButton), s.initialQualityLevelButtonText + s.statusOff) << "read again on opening";
+}
+
+// The reduce-flashing switch: off until the player turns it on, and not even
+// written until then; a press stores it in the file at once, and the menu's
+// fader follows at once; a restart reads it back, both in the panel and in
+// the fader.
+TEST_F(SettingsPanelTest, TheReduceFlashingSwitchLivesInTheStoreAndReachesTheFader) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  auto fileStore = std::make_unique<engine::PreferenceStore>(path);
+  game::SetPreferenceStore(fileStore.get());
+  StartMenu();
+  manager().Settings();
+  engine->Frame();
+  game::SettingsPanel& s = settings();
+  const game::ScreenFader& fader = *manager().screenFader.Get();
+  EXPECT_FALSE(s.reduceFlashingStatus);
+  EXPECT_FALSE(fader.flashLimiter().reduceFlashing());
+  EXPECT_EQ(s.initialReduceFlashingButtonText, "减少闪烁：");
+  EXPECT_EQ(Caption(s.reduceFlashingButton), s.initialReduceFlashingButtonText + s.statusOff);
+  EXPECT_FALSE(fileStore->HasKey(game::FlashLimiter::prefKey)) << "never written unless changed";
+  s.ReduceFlashingSwitch();
+  EXPECT_EQ(Played(), std::vector<std::string>{"guiClick"});
+  EXPECT_EQ(testsupport::StoredInt(path, game::FlashLimiter::prefKey, -1), 1);
+  EXPECT_TRUE(fader.flashLimiter().reduceFlashing());
+  EXPECT_EQ(Caption(s.reduceFlashingButton), s.initialReduceFlashingButtonText + s.statusOn);
+
+  // A restart: a new store on the same file, a new menu.
+  TearDown();
+  fileStore.reset();  // the game quit: its lock on the file goes with it
+  fileStore = std::make_unique<engine::PreferenceStore>(path);
+  SetUp();
+  game::SetPreferenceStore(fileStore.get());
+  StartMenu();
+  EXPECT_TRUE(manager().screenFader->flashLimiter().reduceFlashing());
+  manager().Settings();
+  EXPECT_TRUE(settings().reduceFlashingStatus);
+  EXPECT_EQ(Caption(settings().reduceFlashingButton), settings().initialReduceFlashingButtonText + settings().statusOn);
+  settings().ReduceFlashingSwitch();
+  EXPECT_EQ(testsupport::StoredInt(path, game::FlashLimiter::prefKey, -1), 0);
+  EXPECT_FALSE(manager().screenFader->flashLimiter().reduceFlashing());
+  engine.reset();
+  game::SetPreferenceStore(nullptr);
+}
+
+// A store gone bad is left as it is: the game runs on the default (off), and
+// switching it in that session never writes over the file, so the player's
+// setting is still in it once the file is good again.
+TEST_F(SettingsPanelTest, ACorruptStoreKeepsTheReduceFlashingSetting) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  {
+    engine::PreferenceStore good(path);
+    good.SetInt(game::FlashLimiter::prefKey, 1);
+    for (int i = 0; i < 400; ++i) good.SetString("stats_key_" + std::to_string(1000 + i), std::string(40, 'x'));
+  }
+  std::string bytes = testsupport::ReadFile(path);
+  ASSERT_GT(bytes.size(), 5u * 4096);
+  for (size_t k = 3 * 4096 + 100; k < 3 * 4096 + 400; ++k) bytes[k] = 0x5a;  // a page scribbled on
+  testsupport::WriteFile(path, bytes);
+
+  auto damaged = std::make_unique<engine::PreferenceStore>(path);
+  ASSERT_FALSE(damaged->persistent());
+  game::SetPreferenceStore(damaged.get());
+  StartMenu();
+  manager().Settings();
+  EXPECT_FALSE(settings().reduceFlashingStatus);
+  settings().ReduceFlashingSwitch();
+  settings().ReduceFlashingSwitch();
+  engine.reset();
+  game::SetPreferenceStore(nullptr);
+  damaged.reset();
+  EXPECT_EQ(testsupport::ReadFile(path), bytes);
 }
 
 // The links click and hand the build's addresses to the device, which
