@@ -20,6 +20,13 @@ class SettingsPanelTest : public menutest::MenuFixture {
   game::SettingsPanel& settings() {
     return *gui().panels.settings.Get()->GetComponent<game::SettingsPanel>();
   }
+  // A menu over the store now set, with the settings panel open.
+  game::SettingsPanel& OpenSettings() {
+    StartMenu();
+    manager().Settings();
+    engine->Frame();
+    return settings();
+  }
   std::string Caption(const engine::Handle<engine::Entity>& button) {
     return button->GetComponentInChildren<engine::UIText>(true)->text();
   }
@@ -35,10 +42,7 @@ TEST_F(SettingsPanelTest, TheTutorialSwitchLivesInTheStore) {
   const std::string path = dir.File("prefs.db");
   auto fileStore = std::make_unique<engine::PreferenceStore>(path);
   game::SetPreferenceStore(fileStore.get());
-  StartMenu();
-  manager().Settings();
-  engine->Frame();
-  game::SettingsPanel& s = settings();
+  game::SettingsPanel& s = OpenSettings();
   EXPECT_TRUE(s.tutorialStatus);
   EXPECT_EQ(Caption(s.tutorialButton), s.initialTutorialButtonText + s.statusOn);
   EXPECT_EQ(s.statusOn, "开");
@@ -92,10 +96,7 @@ TEST_F(SettingsPanelTest, TheReduceFlashingSwitchLivesInTheStoreAndReachesTheFad
   const std::string path = dir.File("prefs.db");
   auto fileStore = std::make_unique<engine::PreferenceStore>(path);
   game::SetPreferenceStore(fileStore.get());
-  StartMenu();
-  manager().Settings();
-  engine->Frame();
-  game::SettingsPanel& s = settings();
+  game::SettingsPanel& s = OpenSettings();
   const game::ScreenFader& fader = *manager().screenFader.Get();
   EXPECT_FALSE(s.reduceFlashingStatus);
   EXPECT_FALSE(fader.flashLimiter().reduceFlashing());
