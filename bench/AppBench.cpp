@@ -83,8 +83,9 @@ void BM_StartUpHeldFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpHeldFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The menu with a flash fading in: a new flash every half second (each one
-// starts a routine, counted with the frames).
+// The menu with a flash fading in: a new flash every range(1) frames (each
+// one starts a routine, counted with the frames), with the player's reduce
+// flashing off (range(0) 0) or on (1: softened, at most three a second).
 void BM_MenuFlashFrame(benchmark::State& state) {
   AppRun run(game::AppManager::menuSceneName);
   run.engine->RunFrames(120);  // its opening fade from black is over
@@ -93,10 +94,12 @@ void BM_MenuFlashFrame(benchmark::State& state) {
     state.SkipWithError("no screen fader in the menu");
     return;
   }
+  fader->SetReduceFlashing(state.range(0) == 1);
+  const uint64_t every = static_cast<uint64_t>(state.range(1));
   uint64_t frames = 0, fading = 0;
   const uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
-    if (frames % 30 == 0) fader->FadeScreenIn(glm::vec4(1), false, false);
+    if (frames % every == 0) fader->FadeScreenIn(glm::vec4(1), false, false);
     run.engine->Frame();
     ++frames;
     fading += fader->fading() ? 1 : 0;
@@ -105,7 +108,7 @@ void BM_MenuFlashFrame(benchmark::State& state) {
       static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
   state.counters["share_fading"] = static_cast<double>(fading) / static_cast<double>(frames);
 }
-BENCHMARK(BM_MenuFlashFrame)->MinTime(1.0);
+BENCHMARK(BM_MenuFlashFrame)->Args({0, 30})->Args({1, 30})->Args({1, 10})->MinTime(1.0);
 
 // The menu while the time scale slides to a stop, begun again each time it
 // has stopped (each a routine, counted with the frames).
