@@ -146,6 +146,42 @@ TEST(HeadlessRun, TheLevelFlagStartsTheNewGameThere) {
   }
 }
 
+// The reduce-flashing setting changes what is drawn, never what happens: a
+// demo game with it on traces every section but the picture's, the drawn
+// quads and the fader's the same, frame for frame, as one with it off.
+TEST(HeadlessRun, ReduceFlashingChangesWhatIsDrawnNotWhatHappens) {
+  testsupport::TempDir dir;
+  std::vector<std::vector<nlohmann::json>> runs;
+  for (bool on : {false, true}) {
+    const std::string prefs = dir.File(on ? "on.db" : "off.db");
+    if (on) engine::PreferenceStore(prefs).SetInt("pref_reduce_flashing", 1);
+    const std::string trace = dir.File(on ? "on.jsonl" : "off.jsonl");
+    std::string out;
+    ASSERT_EQ(RunWingover({"--headless", "--scene", "game", "--seed", "4", "--seconds", "12", "--trace", trace,
+                           "--prefs", prefs},
+                          &out),
+              0)
+        << out;
+    std::istringstream lines(testsupport::ReadFile(trace));
+    std::vector<nlohmann::json>& frames = runs.emplace_back();
+    for (std::string l; std::getline(lines, l);) {
+      nlohmann::json j = nlohmann::json::parse(l);
+      EXPECT_EQ(j["fader"]["reduceFlashing"], on);
+      for (const char* drawn : {"render", "fader"}) j.erase(drawn);
+      j["ui"].erase("quads");
+      frames.push_back(std::move(j));
+    }
+  }
+  ASSERT_EQ(runs[0].size(), 720u);
+  ASSERT_EQ(runs[1].size(), runs[0].size());
+  for (size_t f = 0; f < runs[0].size(); ++f)
+    if (runs[0][f] != runs[1][f]) {
+      for (const auto& [key, value] : runs[0][f].items())
+        EXPECT_EQ(value, runs[1][f][key]) << "frame " << f << ", section " << key;
+      break;
+    }
+}
+
 }  // namespace
 
 namespace {
