@@ -54,10 +54,17 @@ void ScreenFader::OnCreate() {
   flashLimiter_.Load();
 }
 
+void ScreenFader::OnStart() { StartRoutine(SceneOpenedCoroutine()); }
+
+engine::Routine ScreenFader::SceneOpenedCoroutine() {
+  co_await engine::WaitForEndOfFrame();
+  opened_ = true;
+}
+
 void ScreenFader::FadeScreenIn(const glm::vec4& fadeFrom, bool withLogoSlideOut, bool extendedAnimLength) {
   if (sceneLoadPending_) return;  // a flash must not cancel the scene change
+  // The scene managers open their scenes in the first frame; a flash comes later.
   const bool flash = opened_ && !withLogoSlideOut && !extendedAnimLength;
-  opened_ = true;
   if (flash) {
     // One too many this second is skipped: what shows goes on as it was.
     if (!flashLimiter_.TryStart(engine().time().realTime)) return;

@@ -4,8 +4,9 @@
 // Its fades run on real time, so they move while the game is paused. Once a
 // fade-out that loads a scene is under way, only another such fade-out
 // replaces it: a flash or a reset then must not cancel the scene change.
-// A scene opens with its first fade-in; every later one without the logo or
-// the hold is a flash, and the player's reduce-flashing setting tames those.
+// A scene opens with a fade-in in its first frame; every later one without
+// the logo or the hold is a flash, and the player's reduce-flashing setting
+// tames those.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -51,6 +52,7 @@ class ScreenFader : public engine::Component {
   static void Register(engine::Registry& r);
 
   void OnCreate() override;
+  void OnStart() override;
 
   void FadeScreenIn(const glm::vec4& fadeFrom, bool withLogoSlideOut, bool extendedAnimLength);
   void FadeScreenOut(const glm::vec4& fadeTo, bool withLogoSlideIn, CallbackSceneLoad loadSceneWhenFinished);
@@ -77,12 +79,13 @@ class ScreenFader : public engine::Component {
   // A flash with the setting on: half the contrast, eased in and out.
   void SoftFlash(const glm::vec4& color);
   engine::Routine SoftFlashCoroutine(float from, float peak);
+  engine::Routine SceneOpenedCoroutine();
 
   engine::RoutineHandle fadeIn_;
   engine::RoutineHandle fadeOut_;
   engine::RoutineHandle softFlash_;
   bool sceneLoadPending_ = false;
-  bool opened_ = false;  // the scene's opening fade-in has been asked for
+  bool opened_ = false;  // the fader's first frame (its scene's first) is over
   FlashLimiter flashLimiter_;
 };
 

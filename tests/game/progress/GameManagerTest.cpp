@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
@@ -210,6 +212,29 @@ TEST_F(GameManagerTest, AfterTheGameOverEverythingInPlayGoesHome) {
   EXPECT_EQ(InPlay(pool->pooledParachute), 0);
   EXPECT_EQ(InPlay(pool->pooledCollectable), 0);
   EXPECT_TRUE(gm->IsGameOver());
+}
+
+// With reduce flashing on, ten shot-downs in two seconds count ten kills,
+// each at once, while the screen flashes at most three times in any second
+// and at half its contrast (the flashes over the cap are skipped).
+TEST_F(GameManagerTest, WithReduceFlashingABurstOfShotDownsCountsEveryKillAndFlashesAtMostThreeTimesASecond) {
+  Start("damage_plane", 1, [&] { gm->SceneScreenFader()->SetReduceFlashing(true); });
+  const ScreenFader& fader = *gm->SceneScreenFader();
+  const engine::UIImage& image = *fader.image.Get();
+  const int kills = Game::kills;
+  float peak = 0;
+  for (int frame = 0; frame < 150; ++frame) {
+    if (frame % 12 == 0 && frame / 12 < 10) {
+      gm->AIPlaneShotDown(slot(0));
+      EXPECT_EQ(Game::kills, kills + frame / 12 + 1) << "counted at once";
+    }
+    engine->Frame();
+    peak = std::max(peak, image.enabled() ? image.color.a : 0.0f);
+    EXPECT_LE(fader.flashLimiter().FlashesInLastSecond(engine->time().realTime), 3);
+  }
+  EXPECT_GT(peak, 0.4f);
+  EXPECT_LE(peak, 0.5f + 1e-6f);
+  EXPECT_FALSE(image.enabled());
 }
 
 class GameManagerAITest : public testsupport::AISideTest {};
