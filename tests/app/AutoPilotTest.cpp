@@ -25,9 +25,8 @@
 
 namespace {
 
-TEST(AutoPilot, TapsThroughAnOpenTutorialAndTheGameRunsOn) {
-  engine::PreferenceStore store;
-  game::SetPreferenceStore(&store);
+// The game scene's interface (no game begun) with the pilot at the keys.
+std::unique_ptr<engine::Engine> InterfaceWithPilot() {
   auto engine = testsupport::MakeEngine();
   app::InstallEngineLayers(*engine, app::EngineSetup{});
   game::RegisterComponents(engine->registry());
@@ -35,6 +34,13 @@ TEST(AutoPilot, TapsThroughAnOpenTutorialAndTheGameRunsOn) {
   engine->CreateEntity("App Manager")->AddComponent<game::AppManager>();
   const std::string text = testsupport::ReadFile(std::string(WINGOVER_TEST_DATA_DIR) + "/game/scenes/gui_game.json");
   for (auto* r : engine::SceneLoader::BuildSceneFromText(*engine, text, "gui_game.json")) engine->Adopt(r);
+  return engine;
+}
+
+TEST(AutoPilot, TapsThroughAnOpenTutorialAndTheGameRunsOn) {
+  engine::PreferenceStore store;
+  game::SetPreferenceStore(&store);
+  auto engine = InterfaceWithPilot();
   game::TutorialManager* tutorial = engine->FindComponent<game::TutorialManager>();
   game::GUIGame* gui = engine->FindComponent<game::GUIGame>();
   ASSERT_TRUE(tutorial && gui);
@@ -70,13 +76,7 @@ TEST(AutoPilot, PlaysAgainAMomentAfterGameOver) {
   engine::PreferenceStore store;
   store.SetInt("pref_tutorialshown", 1);
   game::SetPreferenceStore(&store);
-  auto engine = testsupport::MakeEngine();
-  app::InstallEngineLayers(*engine, app::EngineSetup{});
-  game::RegisterComponents(engine->registry());
-  engine->AddSubsystem(std::make_unique<app::AutoPilot>(*engine->GetSubsystem<engine::Input>(), 1));
-  engine->CreateEntity("App Manager")->AddComponent<game::AppManager>();
-  const std::string text = testsupport::ReadFile(std::string(WINGOVER_TEST_DATA_DIR) + "/game/scenes/gui_game.json");
-  for (auto* r : engine::SceneLoader::BuildSceneFromText(*engine, text, "gui_game.json")) engine->Adopt(r);
+  auto engine = InterfaceWithPilot();
   game::GUIGame* gui = engine->FindComponent<game::GUIGame>();
   ASSERT_TRUE(gui);
   int presses = 0;
