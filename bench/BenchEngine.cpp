@@ -15,6 +15,7 @@
 #include "game/RegisterGame.h"
 #include "game/ai/AIPlane.h"
 #include "game/ai/AIPlaneManager.h"
+#include "game/gui/game/TutorialManager.h"
 #include "game/flight/FlightModel.h"
 #include "game/flight/PlaneBehavioralModel.h"
 #include "game/flight/PlayerInput.h"
@@ -22,9 +23,19 @@
 
 namespace bench {
 
+namespace {
+// A returning player's store: the tutorial, which pauses a first game, was
+// seen on an earlier day.
+std::unique_ptr<engine::PreferenceStore> ReturningPlayersStore() {
+  auto prefs = std::make_unique<engine::PreferenceStore>();  // in memory
+  prefs->SetInt(game::TutorialManager::prefKey, 1);
+  return prefs;
+}
+}  // namespace
+
 SceneRun::SceneRun(const std::string& scene, bool gl) {
   if (gl) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  prefs = std::make_unique<engine::PreferenceStore>();  // in memory
+  prefs = ReturningPlayersStore();
   game::SetPreferenceStore(prefs.get());
   engine::EngineConfig config;
   config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};
@@ -42,7 +53,7 @@ SceneRun::~SceneRun() {
 }
 
 DemoPilotAtLevel::DemoPilotAtLevel(int level) {
-  prefs = std::make_unique<engine::PreferenceStore>();  // in memory
+  prefs = ReturningPlayersStore();
   game::SetPreferenceStore(prefs.get());
   game::SetNewGameLevel(level);
   engine::EngineConfig config;

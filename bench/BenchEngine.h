@@ -20,7 +20,8 @@ std::unique_ptr<engine::Engine> MakeGameEngine(const std::string& sceneText);
 
 // One of the game's scene files loaded as the executable loads it (every
 // engine layer, headless unless `gl` asks for offscreen GL), on an in-memory
-// preference store that it hands back to nothing when it ends.
+// preference store that it hands back to nothing when it ends: a returning
+// player's, who has seen the tutorial.
 struct SceneRun {
   explicit SceneRun(const std::string& scene, bool gl = false);
   ~SceneRun();
@@ -30,7 +31,8 @@ struct SceneRun {
 };
 
 // The game scene begun at `level` as a headless run of the executable begins
-// it (--level), the demo pilot flying (seed 1), on an in-memory store; new
+// it (--level), the demo pilot flying (seed 1), on a returning player's
+// in-memory store; new
 // games begin at level 1 again when it ends.
 struct DemoPilotAtLevel {
   explicit DemoPilotAtLevel(int level);

@@ -42,7 +42,7 @@ void GameFrames(benchmark::State& state, bool gl, float renderScale = 1, const c
   if (glr) glr->SetRenderScale(renderScale);
   run.engine->RunFrames(240);  // input enabled, plane flying, buffers at their working size
   if (glr) glr->Finish();      // and the rasteriser's shaders compiled
-  uint64_t frames = 0, drawCalls = 0;
+  uint64_t frames = 0, drawCalls = 0, triangles = 0;
   const double thread0 = ThreadSeconds(), process0 = ProcessSeconds();
   const uint64_t allocs0 = bench::AllocationCount();
   for (auto _ : state) {
@@ -50,11 +50,13 @@ void GameFrames(benchmark::State& state, bool gl, float renderScale = 1, const c
     if (glr) glr->Finish();
     ++frames;
     drawCalls += static_cast<uint64_t>(run.renderer->stats().drawCalls);
+    triangles += static_cast<uint64_t>(run.renderer->stats().triangles);
   }
   const double n = static_cast<double>(frames);
   state.counters["main_thread_cpu_ms_per_frame"] = (ThreadSeconds() - thread0) * 1000.0 / n;
   state.counters["process_cpu_ms_per_frame"] = (ProcessSeconds() - process0) * 1000.0 / n;
   state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls) / n;
+  state.counters["triangles_per_frame"] = static_cast<double>(triangles) / n;
   state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - allocs0) / n;
 }
 

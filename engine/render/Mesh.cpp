@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -164,13 +165,13 @@ void Sphere(ShapeWriter& w, int s) {
 
 // A flat unit square at y = 0 facing up, cut into a grid so that the world's
 // bend (done per vertex) shows on large grounds.
-void Plane(ShapeWriter& w, int s) {
-  auto at = [s](int i, int j) {
-    return glm::vec3(static_cast<float>(i) / static_cast<float>(s) - 0.5f, 0,
-                     static_cast<float>(j) / static_cast<float>(s) - 0.5f);
+void Plane(ShapeWriter& w, int si, int sj) {
+  auto at = [si, sj](int i, int j) {
+    return glm::vec3(static_cast<float>(i) / static_cast<float>(si) - 0.5f, 0,
+                     static_cast<float>(j) / static_cast<float>(sj) - 0.5f);
   };
-  for (int i = 0; i < s; ++i)
-    for (int j = 0; j < s; ++j) w.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+  for (int i = 0; i < si; ++i)
+    for (int j = 0; j < sj; ++j) w.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
 }
 
 // Returns the part's material slot.
@@ -220,8 +221,13 @@ int ReadPart(Mesh& mesh, const Json& part, const Where& w) {
     ShapeWriter sw(mesh, m, color, {0, -0.25f, 0});
     Cone(sw, segments);
   } else if (shape == "plane") {
+    // The longer side takes the segments and the shorter as many as keep the
+    // cells square: a road cut like its whole tile is thousands of slivers,
+    // which a rasteriser pays for far beyond their pixels.
+    const float x = std::abs(scale.x), z = std::abs(scale.z), longest = std::max(x, z);
     ShapeWriter sw(mesh, m, color, {0, -1, 0});
-    Plane(sw, segments);
+    Plane(sw, std::max(1, static_cast<int>(std::lround(static_cast<float>(segments) * x / longest))),
+          std::max(1, static_cast<int>(std::lround(static_cast<float>(segments) * z / longest))));
   } else if (shape == "sphere") {
     ShapeWriter sw(mesh, m, color, {0, 0, 0});
     Sphere(sw, segments);

@@ -1,6 +1,7 @@
 // A low-poly model built at load time from primitive parts (box, wedge,
-// cylinder, cone, sphere, and "plane": a flat unit square facing up, cut into
-// segments x segments cells) with flat colours, as assets/meshes/NAME.json
+// cylinder, cone, sphere, and "plane": a flat unit square facing up, its
+// longer side cut into segments and its shorter into as many as keep the
+// cells square) with flat colours, as assets/meshes/NAME.json
 // describes it. A part may name its material slot ("slot": 0..15, default 0);
 // a mesh renderer holds one material per slot. CPU data only: a renderer
 // uploads it once, the null renderer never.

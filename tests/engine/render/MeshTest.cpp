@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,30 @@ TEST(MeshTest, UnitShapesHaveTheirSizeAndFaceOutwards) {
     EXPECT_NEAR(m.boundsMax.x, c.max.x, 1e-5f);
     EXPECT_NEAR(m.boundsMin.z, c.min.z, 1e-5f);
     ExpectOutwardFacing(m, c.inside);
+  }
+}
+
+// A plane's longer side takes its segments; the shorter is cut so that the
+// cells stay about square (a 6 x 120 road is not 12 x 12 slivers).
+TEST(MeshTest, APlanesCellsStaySquareWhateverItsShape) {
+  struct Case {
+    const char* scale;
+    int segments;
+    int across, along;  // cells along x, along z
+  };
+  const Case cases[] = {
+      {"[120,1,120]", 12, 12, 12}, {"[6,1,120]", 12, 1, 12}, {"[120,1,6]", 12, 12, 1},
+      {"[16,1,100]", 10, 2, 10},   {"[26,1,6]", 3, 3, 1},    {"[24,1,36]", 4, 3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Mesh m = Parse(std::string(R"({"parts":[{"shape":"plane","scale":)") + c.scale +
+                   R"(,"segments":)" + std::to_string(c.segments) + "}]}");
+    EXPECT_EQ(m.triangleCount(), c.across * c.along * 2);
+    std::set<float> xs, zs;
+    for (const engine::MeshVertex& v : m.vertices) xs.insert(v.position.x), zs.insert(v.position.z);
+    EXPECT_EQ(xs.size(), static_cast<size_t>(c.across + 1));
+    EXPECT_EQ(zs.size(), static_cast<size_t>(c.along + 1));
   }
 }
 
