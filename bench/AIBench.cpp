@@ -19,6 +19,7 @@
 
 #include "app/EngineSetup.h"
 #include "bench/Allocations.h"
+#include "bench/BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/RegisterGame.h"
@@ -43,7 +44,7 @@ struct AIGame {
   game::GameManager* gm = nullptr;
 
   AIGame() {
-    prefs = std::make_unique<engine::PreferenceStore>();  // in memory
+    prefs = bench::ReturningPlayersStore();
     game::SetPreferenceStore(prefs.get());
     engine::EngineConfig config;
     config.assetDirs = {WINGOVER_GENERATED_ASSETS_DIR, WINGOVER_ASSETS_DIR};

@@ -23,15 +23,11 @@
 
 namespace bench {
 
-namespace {
-// A returning player's store: the tutorial, which pauses a first game, was
-// seen on an earlier day.
 std::unique_ptr<engine::PreferenceStore> ReturningPlayersStore() {
   auto prefs = std::make_unique<engine::PreferenceStore>();  // in memory
   prefs->SetInt(game::TutorialManager::prefKey, 1);
   return prefs;
 }
-}  // namespace
 
 SceneRun::SceneRun(const std::string& scene, bool gl) {
   if (gl) setenv("SDL_VIDEODRIVER", "offscreen", 1);

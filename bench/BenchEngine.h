@@ -18,6 +18,10 @@ class GameManager;
 namespace bench {
 std::unique_ptr<engine::Engine> MakeGameEngine(const std::string& sceneText);
 
+// An in-memory store of a returning player: the tutorial, which pauses a
+// first game, was seen on an earlier day.
+std::unique_ptr<engine::PreferenceStore> ReturningPlayersStore();
+
 // One of the game's scene files loaded as the executable loads it (every
 // engine layer, headless unless `gl` asks for offscreen GL), on an in-memory
 // preference store that it hands back to nothing when it ends: a returning
@@ -32,8 +36,7 @@ struct SceneRun {
 
 // The game scene begun at `level` as a headless run of the executable begins
 // it (--level), the demo pilot flying (seed 1), on a returning player's
-// in-memory store; new
-// games begin at level 1 again when it ends.
+// store; new games begin at level 1 again when it ends.
 struct DemoPilotAtLevel {
   explicit DemoPilotAtLevel(int level);
   ~DemoPilotAtLevel();

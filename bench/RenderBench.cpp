@@ -5,7 +5,8 @@
 // calls and heap allocations per frame beside the time. Then the same scene at
 // 1280 x 720 with each of the game's image effects on the camera, and without
 // any, each frame read back (the offscreen driver skips drawing that nothing
-// reads), so that the difference is what the pass costs.
+// reads), so that the difference is what the pass costs. Last, the floor of
+// any 3D picture at 1280 x 720: flat screen-filling planes and nothing else.
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "bench/CpuTime.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SpriteRenderer.h"
@@ -32,6 +35,7 @@ struct Turner : engine::Component {
   void OnUpdate() override { transform().Rotate(glm::vec3(0, 90 * engine().time().deltaTime, 0)); }
 };
 
+using bench::ProcessSeconds;
 using bench::ThreadSeconds;
 
 std::unique_ptr<engine::Engine> BuildScene(bool gl, engine::Renderer*& renderer, int width = 640, int height = 360) {
@@ -150,6 +154,49 @@ void ImageEffectFrames(benchmark::State& state, Effect effect) {
   state.counters["draw_calls_per_frame"] = static_cast<double>(drawCalls) / static_cast<double>(frames);
 }
 
+// What filling the screen costs, the least any frame that shows a ground pays:
+// `layers` flat planes one above the other under a camera looking straight
+// down (two triangles each, the lit program, nearest first as opaque runs go),
+// each frame waited for. Process CPU, the rasteriser's threads included.
+void BM_ScreenFillGl(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::EngineConfig config;
+  auto e = std::make_unique<engine::Engine>(config);
+  engine::RenderConfig rc;
+  rc.backend = engine::RenderBackend::Gl;
+  rc.gl.width = 1280;
+  rc.gl.height = 720;
+  rc.gl.hidden = true;
+  rc.gl.vsync = false;
+  auto* renderer = dynamic_cast<engine::GlRenderer*>(engine::RegisterRender(*e, rc));
+  if (!renderer || !renderer->hasGpu()) {
+    state.SkipWithError("no offscreen OpenGL");
+    return;
+  }
+  engine::Entity* cam = e->CreateEntity("Main Camera");
+  cam->AddComponent<engine::Camera>();
+  cam->transform().SetPosition({0, 50, 0});
+  cam->transform().SetEulerAngles({90, 0, 0});
+  auto plane = std::make_shared<const engine::Mesh>(
+      engine::Mesh::FromJson(R"({"parts":[{"shape":"plane","segments":3}]})", "fill.json", "fill"));
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    engine::Entity* layer = e->CreateEntity("Layer");
+    layer->transform().SetPosition({0, -static_cast<float>(i), 0});
+    layer->transform().SetLocalScale({1000, 1, 1000});
+    layer->AddComponent<engine::MeshRenderer>()->mesh.ptr = plane;
+  }
+  e->RunFrames(30);
+  renderer->Finish();
+  uint64_t frames = 0;
+  const double process0 = ProcessSeconds();
+  for (auto _ : state) {
+    e->Frame();
+    renderer->Finish();
+    ++frames;
+  }
+  state.counters["process_cpu_ms_per_frame"] = (ProcessSeconds() - process0) * 1000.0 / static_cast<double>(frames);
+}
+
 void BM_RenderFrame500InstancesGl(benchmark::State& state) { RenderFrames(state, true); }
 void BM_RenderFrame500InstancesNull(benchmark::State& state) { RenderFrames(state, false); }
 
@@ -157,6 +204,7 @@ void BM_RenderFrame500InstancesNull(benchmark::State& state) { RenderFrames(stat
 
 BENCHMARK(BM_RenderFrame500InstancesGl)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RenderFrame500InstancesNull)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenFillGl)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK_CAPTURE(ImageEffectFrames, 1280x720_no_effect, Effect::None)
     ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK_CAPTURE(ImageEffectFrames, 1280x720_ImgFxPostprocess, Effect::Postprocess)

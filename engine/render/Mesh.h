@@ -3,8 +3,10 @@
 // longer side cut into segments and its shorter into as many as keep the
 // cells square) with flat colours, as assets/meshes/NAME.json
 // describes it. A part may name its material slot ("slot": 0..15, default 0);
-// a mesh renderer holds one material per slot. CPU data only: a renderer
-// uploads it once, the null renderer never.
+// a mesh renderer holds one material per slot. Parts are drawn in the order
+// listed: a ground lists what lies on it (roads, fields) before itself, so that
+// the hidden ground fails the depth test instead of being painted twice. CPU
+// data only: a renderer uploads it once, the null renderer never.
 #pragma once
 
 #include <cstdint>
