@@ -64,6 +64,11 @@ void BM_EnemyShotApartWhileThePlayerBlinks(benchmark::State& state) {
   game::PlaneBehavioralModel* player = gm->playerInput->planeBehavioralModel.Get();
   plane->AdjustModelForwardSpeed(0);
   plane->AdjustTurnManually(0);
+  // Back over the birthplace, where the enemy's circle crosses the line of
+  // fire (the gun shoots straight ahead, whatever its cone allows): waiting
+  // for the enemy, the plane has drifted 11 units aside, and from there every
+  // shot missed.
+  plane->transform().SetPosition({0, 25, 0});
   game::AIPlane& slot = *gm->aiPlaneManager->aiPlanes[0].Get();
   const game::GameObjectPool& pool = *e->FindComponent<game::GameObjectPool>();
   engine::Handle<engine::Entity> steered;
