@@ -38,7 +38,9 @@ struct Turner : engine::Component {
 using bench::ProcessSeconds;
 using bench::ThreadSeconds;
 
-std::unique_ptr<engine::Engine> BuildScene(bool gl, engine::Renderer*& renderer, int width = 640, int height = 360) {
+// An engine with the renderer alone: GL in a hidden window of this size
+// without vsync, or the null renderer.
+std::unique_ptr<engine::Engine> RenderingEngine(bool gl, engine::Renderer*& renderer, int width, int height) {
   engine::EngineConfig config;
   config.assetDirs = {WINGOVER_ASSETS_DIR};
   auto e = std::make_unique<engine::Engine>(config);
@@ -49,6 +51,11 @@ std::unique_ptr<engine::Engine> BuildScene(bool gl, engine::Renderer*& renderer,
   rc.gl.hidden = true;
   rc.gl.vsync = false;
   renderer = engine::RegisterRender(*e, rc);
+  return e;
+}
+
+std::unique_ptr<engine::Engine> BuildScene(bool gl, engine::Renderer*& renderer, int width = 640, int height = 360) {
+  auto e = RenderingEngine(gl, renderer, width, height);
   engine::Entity* cam = e->CreateEntity("Main Camera");
   cam->tag = "MainCamera";
   cam->AddComponent<engine::Camera>();
@@ -160,15 +167,9 @@ void ImageEffectFrames(benchmark::State& state, Effect effect) {
 // each frame waited for. Process CPU, the rasteriser's threads included.
 void BM_ScreenFillGl(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  engine::EngineConfig config;
-  auto e = std::make_unique<engine::Engine>(config);
-  engine::RenderConfig rc;
-  rc.backend = engine::RenderBackend::Gl;
-  rc.gl.width = 1280;
-  rc.gl.height = 720;
-  rc.gl.hidden = true;
-  rc.gl.vsync = false;
-  auto* renderer = dynamic_cast<engine::GlRenderer*>(engine::RegisterRender(*e, rc));
+  engine::Renderer* drawing = nullptr;
+  auto e = RenderingEngine(true, drawing, 1280, 720);
+  auto* renderer = dynamic_cast<engine::GlRenderer*>(drawing);
   if (!renderer || !renderer->hasGpu()) {
     state.SkipWithError("no offscreen OpenGL");
     return;
