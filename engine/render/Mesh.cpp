@@ -222,7 +222,7 @@ int ReadPart(Mesh& mesh, const Json& part, const Where& w) {
     Cone(sw, segments);
   } else if (shape == "plane") {
     // The longer side takes the segments and the shorter as many as keep the
-    // cells square: a road cut like its whole tile is thousands of slivers,
+    // cells square: a road cut like its whole tile is hundreds of slivers,
     // which a rasteriser pays for far beyond their pixels.
     const float x = std::abs(scale.x), z = std::abs(scale.z), longest = std::max(x, z);
     ShapeWriter sw(mesh, m, color, {0, -1, 0});
